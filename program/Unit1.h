@@ -1,0 +1,165 @@
+#pragma once
+// The main window TForm1 and the process-wide state of its unit.
+#include "toolkit/Button.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/Edit.h"
+#include "toolkit/FileDialog.h"
+#include "toolkit/Form.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
+#include "toolkit/RadioGroup.h"
+#include "toolkit/RichEdit.h"
+#include "toolkit/Shape.h"
+#include "toolkit/StatusBar.h"
+#include "toolkit/StringGrid.h"
+#include "toolkit/StringList.h"
+#include "toolkit/Timer.h"
+#include "toolkit/TrackBar.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TForm1 : public TForm
+{
+public:
+    // Builds every control with its design values, binds the handlers and runs FormCreate.
+    explicit TForm1(QWidget *parent = nullptr);
+
+    TPageControl *PageControl1;
+    TTabSheet *TabSheet1;
+    TTabSheet *TabSheet2;
+    TTabSheet *TabSheet3;
+    TTabSheet *TabSheet5;
+    TTabSheet *TabSheet6;
+    TStatusBar *StatusBar1;
+    TTimer *Timer1;
+    TOpenDialog *OpenDialog1;
+    TSaveDialog *SaveDialog1;
+    TOpenDialog *OpenDialog2;
+    TSaveDialog *SaveDialog2;
+
+    // Setup page
+    TPanel *Panel2;
+    TRadioGroup *ModeGroup;
+    TRadioGroup *StateGroup;
+    TPanel *Panel17;
+    TRadioGroup *HotPlugGroup;
+    TButton *SendHPDButton;
+    TComboBox *PulseWidthComboBox;
+    TPanel *Panel29;
+    TRadioGroup *EDIDConfigGroup;
+    TPanel *Panel30;
+    TRadioGroup *DPPowerGroup;
+    TPanel *DPPowerPanel;
+    TButton *RefreshButton;
+    TPanel *Panel27;
+    TShape *PlugShape;
+    TShape *IRQShape;
+    TShape *ChangeShape;
+    TLabel *PlugLabel;
+    TLabel *IRQLabel;
+    TLabel *ChangeLabel;
+    TCheckBox *AutoUpdateCheckBox;
+    TLabel *StatusLabel1;
+
+    // EDID page
+    TStringGrid *EDIDGrid;
+    TLabel *ChecksumLabel;
+    TButton *EDIDReadFileButton;
+    TButton *EDIDUploadButton;
+    TButton *EDIDWriteFileButton;
+    TButton *EDIDDownloadButton;
+    TLabel *EDIDStatusLabel;
+    TStringGrid *HeaderGrid;
+    TStringGrid *ProductIDGrid;
+    TStringGrid *VersionGrid;
+    TStringGrid *FeaturesGrid;
+    TStringGrid *ColorGrid;
+    TStringGrid *ETimingGrid;
+    TStringGrid *STimingGrid;
+    TStringGrid *Timing1Grid;
+    TStringGrid *Timing2Grid;
+    TStringGrid *Timing3Grid;
+    TStringGrid *Timing4Grid;
+    TStringGrid *ExtensionGrid;
+    TStringGrid *ChecksumGrid;
+
+    // DPCD page
+    TStringGrid *DPCDGrid;
+    TTrackBar *DPCDTrackBar;
+    TLabel *DPCDStatusLabel;
+    TButton *DPCDReadFileButton;
+    TButton *DPCDWriteFileButton;
+    TButton *DPCDUploadButton;
+    TButton *DPCDDownloadButton;
+    TRadioGroup *RadioGroup3;
+    TEdit *DPCDAddressEdit;
+    TEdit *DPCDLengthEdit;
+    TEdit *DPCDDataEdit;
+    TButton *DPCDReadButton;
+    TButton *DPCDWriteButton;
+    TLabel *DPCDStatusLabel2;
+
+    // Log page
+    TPanel *Panel24;
+    TRadioGroup *VerboseRadioGroup;
+    TRichEdit *ProgramLog;
+
+    // Hardware page
+    TRadioGroup *MemoryGroup;
+    TEdit *AddressEdit;
+    TEdit *LengthEdit;
+    TEdit *DataEdit;
+    TLabel *DataLabel;
+    TButton *ReadButton;
+    TButton *WriteButton;
+    TLabel *StatusLabel2;
+    TListBox *ListBox1;
+    TRadioGroup *RadioGroup1;
+    TRadioGroup *RadioGroup2;
+    TPanel *PanelEthernet;
+    TEdit *SocketPortEdit;
+    TEdit *SocketIPEdit;
+    TButton *SocketButton;
+
+    void FormCreate(TObject *Sender);
+    void VerboseRadioGroupClick(TObject *Sender);
+    void EDIDGridKeyPress(TObject *Sender, char &Key);
+
+    // Status texts of the main window's labels.
+    void show_transferring();
+    void show_io_in_progress();
+    bool show_library_status(uint32_t code);
+    bool show_results_status(uint32_t word);
+
+private:
+    // Control construction, one page each (Unit1Form.cpp).
+    void create_form();
+    void create_setup_page();
+    void create_edid_page();
+    void create_dpcd_page();
+    void create_log_page();
+    void create_hardware_page();
+    void bind_events();
+};
+
+// The one main window.
+extern TForm1 *Form1;
+// The list of text lines every data file is loaded into and saved from; created by the
+// show handler and never freed.
+extern TStringList *file_lines;
+// 1 "Normal", 2 "Detailed"; gates the hardware access layer's log lines.
+extern int32_t verbosity;
+// Name found by the last show_library_status, or empty.
+extern std::string last_status_name;
+
+// DebugFlags of the command-line parameters (the program's own path excluded): bit 0
+// "debug", bit 1 "packet", bit 2 "socket", bit 31 "keep", each found anywhere in a
+// parameter without regard to case.
+uint32_t debug_flags_of(const std::vector<std::string> &parameters);
+// Hands the parameters' DebugFlags to the library, only when any bit is set.
+void apply_debug_parameters(const std::vector<std::string> &parameters);

@@ -1,0 +1,26 @@
+// Entry point: the application with its title, the main window (FormCreate runs while
+// it is built; its show handler runs on the first show) and the message loop. Any
+// exception that escapes is shown in the application's error box; the exit code is 0.
+#include "Unit1.h"
+
+#include "toolkit/Modal.h"
+
+#include <QApplication>
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    try {
+        Form1 = new TForm1();
+        Form1->show();
+        QApplication::exec();
+    } catch (const std::exception &error) {
+        show_error_box(error.what());
+    } catch (...) {
+        show_error_box("");
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// An ordered list of 8-bit text lines that loads from and saves to a text file.
+// Loading replaces the whole list: a line ends at CR LF, at a lone LF or at a lone CR,
+// the line end is not part of the line, and a last line without an end still counts.
+// Saving writes every line followed by CR LF and replaces an existing file. Neither
+// translates the bytes. A file that cannot be opened or written raises
+// std::runtime_error naming the file and the reason; the list is then unchanged.
+#include <string>
+#include <vector>
+
+class TStringList
+{
+public:
+    void LoadFromFile(const std::string &file_name);
+    void SaveToFile(const std::string &file_name) const;
+
+    void Add(const std::string &line) { lines_.push_back(line); }
+    void Clear() { lines_.clear(); }
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const std::string &operator[](int index) const { return lines_.at(static_cast<size_t>(index)); }
+    const std::vector<std::string> &Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The line splitting rule of LoadFromFile, on text already in memory.
+std::vector<std::string> split_text_lines(const std::string &text);

@@ -1,0 +1,65 @@
+#pragma once
+// Shared helpers of the program tests: the one main window, a modal seam that records
+// texts and answers file dialogs from a script, and key events sent straight to widgets.
+#include "FakeLibrary.h"
+#include "Unit1.h"
+#include "toolkit/Modal.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The main window, created on first use and kept for the whole run like the program's.
+inline TForm1 &main_form()
+{
+    if (!Form1)
+        Form1 = new TForm1();
+    return *Form1;
+}
+
+class RecordingSeam : public ModalSeam
+{
+public:
+    RecordingSeam() { set_modal_seam(this); }
+    ~RecordingSeam() override { set_modal_seam(nullptr); }
+
+    bool execute_file_dialog(FileDialogRequest &request) override
+    {
+        dialogs.push_back(request);
+        if (answers.empty() || !answers.front()) {
+            if (!answers.empty())
+                answers.pop_front();
+            return false;
+        }
+        request.file_name = *answers.front();
+        answers.pop_front();
+        return true;
+    }
+    void show_message(const std::string &text) override { messages.push_back(text); }
+    void show_error(const std::string &text) override { errors.push_back(text); }
+
+    std::vector<FileDialogRequest> dialogs;
+    std::deque<std::optional<std::string>> answers; // nullopt: the user cancels
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+};
+
+// Sends one key press and release with its text to target.
+inline void send_key(QWidget *target, int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Key code for a printable Latin-1 character, as the platform would report it.
+inline int key_code_of(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return Qt::Key_A + (c - 'a');
+    return static_cast<unsigned char>(c);
+}
