@@ -20,11 +20,32 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     FormCreate(this);
 }
 
-// Binds the handlers that the window has so far. The page handlers (FormShow, the Setup,
-// EDID, DPCD and Hardware pages) are bound here as their units arrive.
+TForm1::~TForm1()
+{
+    delete OpenDialog1;
+    delete SaveDialog1;
+    delete OpenDialog2;
+    delete SaveDialog2;
+}
+
+// Binds the handlers that the window has so far. The page handlers still to come
+// (FormShow, the EDID, DPCD and Hardware pages) are bound here as their units arrive.
 void TForm1::bind_events()
 {
     VerboseRadioGroup->OnClick = [this](TObject *Sender) { VerboseRadioGroupClick(Sender); };
+
+    ModeGroup->OnClick = [this](TObject *Sender) { ModeGroupClick(Sender); };
+    StateGroup->OnClick = [this](TObject *Sender) { StateGroupClick(Sender); };
+    HotPlugGroup->OnClick = [this](TObject *Sender) { HotPlugGroupClick(Sender); };
+    SendHPDButton->OnClick = [this](TObject *Sender) { SendHPDButtonClick(Sender); };
+    DPPowerPanel->OnClick = [this](TObject *Sender) { DPPowerPanelClick(Sender); };
+    RefreshButton->OnClick = [this](TObject *Sender) { RefreshButtonClick(Sender); };
+    Timer1->OnTimer = [this](TObject *Sender) { Timer1Timer(Sender); };
+    AutoUpdateCheckBox->OnClick = [this](TObject *Sender) { AutoUpdateCheckBoxClick(Sender); };
+
+    SocketIPEdit->OnChange = [this](TObject *Sender) { SocketIPEditChange(Sender); };
+    SocketPortEdit->OnChange = [this](TObject *Sender) { SocketPortEditChange(Sender); };
+    SocketButton->OnClick = [this](TObject *Sender) { SocketButtonClick(Sender); };
 }
 
 namespace {

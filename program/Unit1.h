@@ -28,6 +28,8 @@ class TForm1 : public TForm
 public:
     // Builds every control with its design values, binds the handlers and runs FormCreate.
     explicit TForm1(QWidget *parent = nullptr);
+    // The file dialogs are no widgets of the window, so the window frees them itself.
+    ~TForm1() override;
 
     TPageControl *PageControl1;
     TTabSheet *TabSheet1;
@@ -130,6 +132,31 @@ public:
     void VerboseRadioGroupClick(TObject *Sender);
     void EDIDGridKeyPress(TObject *Sender, char &Key);
 
+    // Setup page.
+    void ModeGroupClick(TObject *Sender);
+    void StateGroupClick(TObject *Sender);
+    void HotPlugGroupClick(TObject *Sender);
+    void SendHPDButtonClick(TObject *Sender);
+    void DPPowerPanelClick(TObject *Sender);
+    void RefreshButtonClick(TObject *Sender);
+    void Timer1Timer(TObject *Sender);
+    void AutoUpdateCheckBoxClick(TObject *Sender);
+    // Reads version, mode, state, hot plug and DP power back into the page; logs nothing.
+    void refresh_setup_page();
+    // Enables and disables the page's groups for mode index 0 Offline, 1 Snoop, 2 Sink,
+    // 3 Source; any other value changes nothing.
+    void apply_mode_controls(int mode);
+    // Lights the lamps: bit 0 plugged in, bit 1 IRQ pulse, bit 2 HPD changed.
+    void show_hotplug_indicators(uint8_t bits);
+
+    // Instrument address and connection test (Hardware page, "Ethernet Interface").
+    void SocketIPEditChange(TObject *Sender);
+    void SocketPortEditChange(TObject *Sender);
+    void SocketButtonClick(TObject *Sender);
+    // Reads the firmware version to prove the connection; true when it was read.
+    bool test_connection();
+    void clear_status_labels();
+
     // Status texts of the main window's labels.
     void show_transferring();
     void show_io_in_progress();
@@ -145,6 +172,7 @@ private:
     void create_log_page();
     void create_hardware_page();
     void bind_events();
+    uint32_t read_setup_page();
 };
 
 // The one main window.
@@ -156,6 +184,14 @@ extern TStringList *file_lines;
 extern int32_t verbosity;
 // Name found by the last show_library_status, or empty.
 extern std::string last_status_name;
+// Set while refresh_setup_page runs: the radio groups it moves must not write back.
+extern bool refreshing;
+
+// "Firmware Version " and the 8 version bytes as 16 upper-case hex digits.
+std::string firmware_version_text(const uint8_t *version);
+// The decimal prefix of a port text: blanks skipped, an optional sign, then digits up to
+// the first other character; no digits give 0.
+uint32_t port_number_of(const std::string &text);
 
 // DebugFlags of the command-line parameters (the program's own path excluded): bit 0
 // "debug", bit 1 "packet", bit 2 "socket", bit 31 "keep", each found anywhere in a

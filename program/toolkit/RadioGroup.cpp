@@ -73,6 +73,7 @@ void TRadioGroup::item_toggled(int id, bool checked)
 {
     if (!checked || id == item_index_)
         return;
+    previous_index_ = item_index_;
     item_index_ = id;
     fire(OnClick, this);
 }

@@ -26,6 +26,8 @@ public:
     // Puts the group back on index without raising the click event, for a handler that
     // refuses the user's choice.
     void RestoreItemIndex(int index);
+    // The item that was chosen before the latest change of the chosen item.
+    int PreviousItemIndex() const { return previous_index_; }
     // Colour of the caption and item texts (clWindowText or clBtnShadow).
     void SetCaptionColour(const TColor &colour);
     TColor CaptionColour() const { return caption_colour_; }
@@ -40,5 +42,6 @@ private:
     QButtonGroup *buttons_;
     std::vector<QRadioButton *> radios_;
     int item_index_ = -1;
+    int previous_index_ = -1;
     TColor caption_colour_ = clWindowText;
 };

@@ -69,9 +69,11 @@ Bytes readFrame(uint16_t address, uint16_t n) {
 }
 
 Bytes writeFrame(uint16_t address, const Bytes &data) {
-  Bytes f{0xF5, 0, 0, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), 0, 0,
-          static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())};
-  f.insert(f.end(), data.begin(), data.end());
+  const uint8_t header[] = {0xF5, 0, 0, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), 0, 0,
+                            static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())};
+  Bytes f(sizeof header + data.size());
+  std::copy(std::begin(header), std::end(header), f.begin());
+  std::copy(data.begin(), data.end(), f.begin() + sizeof header);
   return f;
 }
 

@@ -1,0 +1,279 @@
+// The Setup page: the instrument's mode, run state, hot plug, HPD pulses and DP power,
+// and the refresh that reads them back.
+#include "Unit1.h"
+
+#include "Displayport_api_1.h"
+#include "InstrumentGuard.h"
+#include "UtilitiesLog.h"
+
+#include <cstdio>
+
+bool refreshing = false;
+
+namespace {
+
+// Mode register values of the ModeGroup items, with the names the log shows.
+struct ModeChoice {
+    uint32_t value;
+    const char *name;
+};
+constexpr ModeChoice mode_choices[] = {
+    {QOR_MODE_OFFLINE, "QOR_MODE_OFFLINE"},
+    {QOR_MODE_SNOOP_1, "QOR_MODE_SNOOP_1"},
+    {QOR_MODE_SINK_EMULATION_1, "QOR_MODE_SINK_EMULATION_1"},
+    {QOR_MODE_SOURCE_EMULATION_1, "QOR_MODE_SOURCE_EMULATION_1"},
+};
+constexpr int mode_offline = 0;
+constexpr int mode_snoop = 1;
+constexpr int mode_sink = 2;
+constexpr int mode_source = 3;
+
+constexpr int hotplug_plugin = 1;
+constexpr uint32_t hotplug_input = 0x01;
+constexpr uint32_t dp_power_output_enable = 0x8000;
+
+// True while the refresh itself moves a radio group: the click that this raises belongs
+// to the refresh and must neither write back nor be refused.
+bool refresh_moves_group = false;
+
+void select_from_refresh(TRadioGroup *group, int item)
+{
+    refresh_moves_group = true;
+    group->SetItemIndex(item);
+    refresh_moves_group = false;
+}
+
+// Whether a radio group's click may go to the instrument. A click while another
+// instrument action waits puts the group back on its former item.
+bool group_click_may_act(TRadioGroup *group, const InstrumentActionGuard &guard)
+{
+    if (refresh_moves_group)
+        return false;
+    if (!guard.acquired()) {
+        group->RestoreItemIndex(group->PreviousItemIndex());
+        return false;
+    }
+    return !refreshing;
+}
+
+void set_group_enabled(TRadioGroup *group, bool enabled)
+{
+    group->setEnabled(enabled);
+    group->SetCaptionColour(enabled ? clWindowText : clBtnShadow);
+}
+
+} // namespace
+
+std::string firmware_version_text(const uint8_t *version)
+{
+    char digits[2 * 8 + 1];
+    for (int i = 0; i < 8; ++i)
+        std::snprintf(digits + 2 * i, 3, "%02X", version[i]);
+    return std::string("Firmware Version ") + digits;
+}
+
+void TForm1::ModeGroupClick(TObject *)
+{
+    InstrumentActionGuard guard;
+    if (!group_click_may_act(ModeGroup, guard))
+        return;
+    const int item = ModeGroup->ItemIndex();
+    if (item < mode_offline || item > mode_source)
+        return;
+    show_io_in_progress();
+    const uint32_t status = qor_set_mode(mode_choices[item].value);
+    show_library_status(status);
+    apply_mode_controls(item);
+    log_printf("qor_set_mode(%s) = 0x%08X\n", mode_choices[item].name, status);
+}
+
+void TForm1::StateGroupClick(TObject *)
+{
+    InstrumentActionGuard guard;
+    if (!group_click_may_act(StateGroup, guard))
+        return;
+    const int item = StateGroup->ItemIndex();
+    if (item != 0 && item != 1)
+        return;
+    show_io_in_progress();
+    const uint32_t status = qor_set_state(item == 0 ? QOR_STATE_HALT : QOR_STATE_RUN);
+    show_library_status(status);
+    log_printf("qor_set_state(%s) = 0x%08X\n", item == 0 ? "QOR_STATE_HALT" : "QOR_STATE_RUN", status);
+}
+
+void TForm1::HotPlugGroupClick(TObject *)
+{
+    InstrumentActionGuard guard;
+    if (!group_click_may_act(HotPlugGroup, guard))
+        return;
+    const int item = HotPlugGroup->ItemIndex();
+    if (item != 0 && item != 1)
+        return;
+    show_io_in_progress();
+    const bool plug_in = item == hotplug_plugin;
+    const uint32_t status = plug_in ? qor_plug_in() : qor_plug_out();
+    show_library_status(status);
+    // "Send HPD" follows the choice, whatever the instrument answered.
+    SendHPDButton->setEnabled(plug_in);
+    log_printf("%s() = 0x%08X\n", plug_in ? "qor_plug_in" : "qor_plug_out", status);
+}
+
+void TForm1::SendHPDButtonClick(TObject *)
+{
+    InstrumentActionGuard guard;
+    if (!guard.acquired())
+        return;
+    show_io_in_progress();
+    // No item chosen (-1) goes out as 0xFFFFFFFF, which the library refuses.
+    const uint32_t status = qor_interrupt_request(static_cast<uint32_t>(PulseWidthComboBox->ItemIndex()));
+    show_library_status(status);
+    log_printf("qor_interrupt_request(0x%X) = 0x%08X\n", static_cast<uint32_t>(PulseWidthComboBox->ItemIndex()),
+               status);
+}
+
+void TForm1::DPPowerPanelClick(TObject *)
+{
+    if (!DPPowerGroup->isEnabled())
+        return;
+    InstrumentActionGuard guard;
+    if (!guard.acquired())
+        return;
+    show_io_in_progress();
+    if (DPPowerPanel->Caption() == "Off") {
+        const uint32_t status = qor_enable_dppwr();
+        if (show_library_status(status)) {
+            DPPowerPanel->SetCaption("On");
+            DPPowerPanel->SetBevelOuter(TBevelCut::bvLowered);
+            DPPowerPanel->SetColor(clGreen);
+        }
+        log_printf("qor_enable_dppwr() = 0x%08X\n", status);
+    } else {
+        const uint32_t status = qor_disable_dppwr();
+        if (show_library_status(status)) {
+            DPPowerPanel->SetCaption("Off");
+            DPPowerPanel->SetBevelOuter(TBevelCut::bvRaised);
+            DPPowerPanel->SetColor(clNavy);
+        }
+        log_printf("qor_disable_dppwr() = 0x%08X\n", status);
+    }
+}
+
+void TForm1::RefreshButtonClick(TObject *)
+{
+    InstrumentActionGuard guard;
+    if (guard.acquired())
+        refresh_setup_page();
+}
+
+void TForm1::Timer1Timer(TObject *)
+{
+    // A tick while another instrument action waits is skipped; the next one comes soon.
+    InstrumentActionGuard guard;
+    if (guard.acquired())
+        refresh_setup_page();
+}
+
+void TForm1::AutoUpdateCheckBoxClick(TObject *)
+{
+    Timer1->SetEnabled(AutoUpdateCheckBox->Checked());
+}
+
+void TForm1::refresh_setup_page()
+{
+    refreshing = true;
+    show_io_in_progress();
+    const uint32_t status = read_setup_page();
+    // A failed refresh ends automatic refreshing: clearing the box stops Timer1.
+    if (!show_library_status(status))
+        AutoUpdateCheckBox->SetChecked(false);
+    refreshing = false;
+}
+
+// Reads version, mode, state, hot plug and DP power into the page, each only after the
+// one before succeeded; returns the status of the last call made.
+uint32_t TForm1::read_setup_page()
+{
+    uint8_t version[8];
+    uint32_t status = qor_version_read(version);
+    if (status != QOR_SUCCESS) {
+        StatusBar1->SetPanelText(1, "Firmware Version ?");
+        return status;
+    }
+    StatusBar1->SetPanelText(1, firmware_version_text(version));
+
+    uint32_t value = 0;
+    if ((status = qor_get_mode(&value)) != QOR_SUCCESS)
+        return status;
+    // Only bits 5-4 of the mode decide the page: 0x21 is Sink, 0x40 Offline, 0xF1 Source.
+    const int mode = static_cast<int>((value >> 4) & 3);
+    select_from_refresh(ModeGroup, mode);
+    apply_mode_controls(mode);
+
+    if ((status = qor_get_state(&value)) != QOR_SUCCESS)
+        return status;
+    select_from_refresh(StateGroup, static_cast<int>(value & 1));
+
+    if ((status = qor_get_hotplug(&value)) != QOR_SUCCESS)
+        return status;
+    switch (ModeGroup->ItemIndex()) {
+    case mode_snoop:
+        select_from_refresh(HotPlugGroup, static_cast<int>(value & hotplug_input));
+        show_hotplug_indicators(static_cast<uint8_t>(value));
+        break;
+    case mode_sink:
+        select_from_refresh(HotPlugGroup, static_cast<int>(value & hotplug_input));
+        show_hotplug_indicators(static_cast<uint8_t>(value));
+        if (HotPlugGroup->ItemIndex() == hotplug_plugin)
+            SendHPDButton->setEnabled(true);
+        break;
+    case mode_source:
+        select_from_refresh(HotPlugGroup, 0);
+        show_hotplug_indicators(static_cast<uint8_t>(value));
+        break;
+    default:
+        select_from_refresh(HotPlugGroup, 0);
+        show_hotplug_indicators(0);
+        break;
+    }
+
+    if ((status = qor_get_dppwr(&value)) != QOR_SUCCESS)
+        return status;
+    // Caption and colour follow the register; the bevel only while the group is usable.
+    const bool power_on = (value & dp_power_output_enable) != 0;
+    DPPowerPanel->SetCaption(power_on ? "On" : "Off");
+    if (DPPowerGroup->isEnabled())
+        DPPowerPanel->SetBevelOuter(power_on ? TBevelCut::bvLowered : TBevelCut::bvRaised);
+    DPPowerPanel->SetColor(power_on ? clGreen : clNavy);
+    return QOR_SUCCESS;
+}
+
+void TForm1::apply_mode_controls(int mode)
+{
+    if (mode < mode_offline || mode > mode_source)
+        return;
+    set_group_enabled(StateGroup, mode != mode_offline);
+    set_group_enabled(HotPlugGroup, mode == mode_sink);
+    // Only "Plugin" or a refresh that finds the sink plugged in enables "Send HPD".
+    SendHPDButton->setEnabled(false);
+    set_group_enabled(DPPowerGroup, mode == mode_source);
+    if (mode == mode_source)
+        DPPowerPanel->SetBevelOuter(DPPowerPanel->Caption() == "On" ? TBevelCut::bvLowered : TBevelCut::bvRaised);
+    else
+        DPPowerPanel->SetBevelOuter(TBevelCut::bvNone);
+    set_group_enabled(EDIDConfigGroup, mode == mode_source);
+    RefreshButton->setEnabled(true);
+}
+
+void TForm1::show_hotplug_indicators(uint8_t bits)
+{
+    struct Lamp {
+        TShape *shape;
+        TLabel *label;
+    };
+    const Lamp lamps[] = {{PlugShape, PlugLabel}, {IRQShape, IRQLabel}, {ChangeShape, ChangeLabel}};
+    for (int bit = 0; bit < 3; ++bit) {
+        const TColor colour = (bits >> bit) & 1 ? clGreen : clBtnFace;
+        lamps[bit].shape->SetBrushColor(colour);
+        lamps[bit].label->SetColor(colour);
+    }
+}
