@@ -11,8 +11,9 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    // The application's title; message boxes carry it. It is not set as the display
+    // name, which some platforms would append to the window's own caption "Orvane".
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
     try {
         Form1 = new TForm1();
         Form1->show();

@@ -12,9 +12,12 @@
 
 bool key_event_char(const QKeyEvent *event, char &key)
 {
+    // Tab, Delete, Return and Escape act as keys (move, delete, close the editor), not as
+    // typed characters, so a character filter must not stop them.
     const QString text = event->text();
-    if (text.size() != 1 || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
-        event->key() == Qt::Key_Delete)
+    const int key_code = event->key();
+    if (text.size() != 1 || key_code == Qt::Key_Tab || key_code == Qt::Key_Backtab || key_code == Qt::Key_Delete ||
+        key_code == Qt::Key_Return || key_code == Qt::Key_Enter || key_code == Qt::Key_Escape)
         return false;
     const char16_t code = text.at(0).unicode();
     if (code > 0xFF || code == 0x7F)

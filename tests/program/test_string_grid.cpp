@@ -106,6 +106,19 @@ TEST_F(StringGridTest, KeyFilterReplacesAndDiscardsIncludingTheKeyThatOpensTheEd
     EXPECT_EQ(edits_, (std::vector<EditEvent>{{0, 0, "A"}, {0, 0, "AB"}}));
 }
 
+TEST_F(StringGridTest, ReturnClosesTheEditorWhateverTheKeyFilterDiscards)
+{
+    grid_->OnKeyPress = [](TObject *, char &key) {
+        if (!(key >= '0' && key <= '9'))
+            key = 0;
+    };
+    grid_->setCurrentCell(1, 1);
+    type("5");
+    close_editor();
+    EXPECT_EQ(grid_->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid_->Cell(1, 1), "5");
+}
+
 TEST_F(StringGridTest, HandlerThatRewritesTheEditedCellUpdatesTheEditor)
 {
     grid_->OnSetEditText = [this](TObject *, int col, int row, const std::string &value) {
