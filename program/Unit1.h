@@ -173,6 +173,8 @@ private:
     void create_hardware_page();
     void bind_events();
     uint32_t read_setup_page();
+    // The DP power panel showing on or off: caption, colour and, when asked, the bevel.
+    void show_dp_power(bool on, bool with_bevel);
 };
 
 // The one main window.

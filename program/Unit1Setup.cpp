@@ -139,23 +139,12 @@ void TForm1::DPPowerPanelClick(TObject *)
     if (!guard.acquired())
         return;
     show_io_in_progress();
-    if (DPPowerPanel->Caption() == "Off") {
-        const uint32_t status = qor_enable_dppwr();
-        if (show_library_status(status)) {
-            DPPowerPanel->SetCaption("On");
-            DPPowerPanel->SetBevelOuter(TBevelCut::bvLowered);
-            DPPowerPanel->SetColor(clGreen);
-        }
-        log_printf("qor_enable_dppwr() = 0x%08X\n", status);
-    } else {
-        const uint32_t status = qor_disable_dppwr();
-        if (show_library_status(status)) {
-            DPPowerPanel->SetCaption("Off");
-            DPPowerPanel->SetBevelOuter(TBevelCut::bvRaised);
-            DPPowerPanel->SetColor(clNavy);
-        }
-        log_printf("qor_disable_dppwr() = 0x%08X\n", status);
-    }
+    // The panel's caption is its state: exactly "Off" switches on, anything else off.
+    const bool switch_on = DPPowerPanel->Caption() == "Off";
+    const uint32_t status = switch_on ? qor_enable_dppwr() : qor_disable_dppwr();
+    if (show_library_status(status))
+        show_dp_power(switch_on, true);
+    log_printf("%s() = 0x%08X\n", switch_on ? "qor_enable_dppwr" : "qor_disable_dppwr", status);
 }
 
 void TForm1::RefreshButtonClick(TObject *)
@@ -217,13 +206,10 @@ uint32_t TForm1::read_setup_page()
         return status;
     switch (ModeGroup->ItemIndex()) {
     case mode_snoop:
-        select_from_refresh(HotPlugGroup, static_cast<int>(value & hotplug_input));
-        show_hotplug_indicators(static_cast<uint8_t>(value));
-        break;
     case mode_sink:
         select_from_refresh(HotPlugGroup, static_cast<int>(value & hotplug_input));
         show_hotplug_indicators(static_cast<uint8_t>(value));
-        if (HotPlugGroup->ItemIndex() == hotplug_plugin)
+        if (ModeGroup->ItemIndex() == mode_sink && HotPlugGroup->ItemIndex() == hotplug_plugin)
             SendHPDButton->setEnabled(true);
         break;
     case mode_source:
@@ -239,11 +225,7 @@ uint32_t TForm1::read_setup_page()
     if ((status = qor_get_dppwr(&value)) != QOR_SUCCESS)
         return status;
     // Caption and colour follow the register; the bevel only while the group is usable.
-    const bool power_on = (value & dp_power_output_enable) != 0;
-    DPPowerPanel->SetCaption(power_on ? "On" : "Off");
-    if (DPPowerGroup->isEnabled())
-        DPPowerPanel->SetBevelOuter(power_on ? TBevelCut::bvLowered : TBevelCut::bvRaised);
-    DPPowerPanel->SetColor(power_on ? clGreen : clNavy);
+    show_dp_power((value & dp_power_output_enable) != 0, DPPowerGroup->isEnabled());
     return QOR_SUCCESS;
 }
 
@@ -262,6 +244,14 @@ void TForm1::apply_mode_controls(int mode)
         DPPowerPanel->SetBevelOuter(TBevelCut::bvNone);
     set_group_enabled(EDIDConfigGroup, mode == mode_source);
     RefreshButton->setEnabled(true);
+}
+
+void TForm1::show_dp_power(bool on, bool with_bevel)
+{
+    DPPowerPanel->SetCaption(on ? "On" : "Off");
+    if (with_bevel)
+        DPPowerPanel->SetBevelOuter(on ? TBevelCut::bvLowered : TBevelCut::bvRaised);
+    DPPowerPanel->SetColor(on ? clGreen : clNavy);
 }
 
 void TForm1::show_hotplug_indicators(uint8_t bits)
