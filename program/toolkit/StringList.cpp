@@ -1,5 +1,7 @@
 #include "toolkit/StringList.h"
 
+#include <QSaveFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,12 @@ using File = std::unique_ptr<FILE, int (*)(FILE *)>;
 std::runtime_error file_error(const char *what, const std::string &file_name, int error)
 {
     return std::runtime_error(std::string(what) + " \"" + file_name + "\". " + std::strerror(error));
+}
+
+// The reason QSaveFile gives; the temporary file is discarded with the object.
+std::runtime_error save_error(const char *what, const std::string &file_name, const QSaveFile &file)
+{
+    return std::runtime_error(std::string(what) + " \"" + file_name + "\". " + file.errorString().toStdString());
 }
 
 } // namespace
@@ -54,15 +62,19 @@ void TStringList::LoadFromFile(const std::string &file_name)
 
 void TStringList::SaveToFile(const std::string &file_name) const
 {
-    File file(std::fopen(file_name.c_str(), "wb"), &std::fclose);
-    if (!file)
-        throw file_error("Cannot create file", file_name, errno);
-    for (const std::string &line : lines_) {
-        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
-            std::fwrite("\r\n", 1, 2, file.get()) != 2)
-            throw file_error("Cannot write file", file_name, errno);
+    std::string text;
+    for (const std::string &line : lines_)
+        text.append(line).append("\r\n");
+    // The text goes to a temporary file beside the target, which then replaces it in one
+    // rename: a save that fails (disk full, no permission) leaves the old file whole.
+    // Unbuffered, so that a failed write is seen here and not lost in the flush at commit.
+    QSaveFile file(QString::fromStdString(file_name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw save_error("Cannot create file", file_name, file);
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        throw save_error("Cannot write file", file_name, file);
     }
-    FILE *raw = file.release();
-    if (std::fclose(raw) != 0)
-        throw file_error("Cannot write file", file_name, errno);
+    if (!file.commit())
+        throw save_error("Cannot write file", file_name, file);
 }

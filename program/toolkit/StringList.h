@@ -2,7 +2,8 @@
 // An ordered list of 8-bit text lines that loads from and saves to a text file.
 // Loading replaces the whole list: a line ends at CR LF, at a lone LF or at a lone CR,
 // the line end is not part of the line, and a last line without an end still counts.
-// Saving writes every line followed by CR LF and replaces an existing file. Neither
+// Saving writes every line followed by CR LF and replaces an existing file only once
+// the whole text is written, so a failed save leaves the old file as it was. Neither
 // translates the bytes. A file that cannot be opened or written raises
 // std::runtime_error naming the file and the reason; the list is then unchanged.
 #include <string>
