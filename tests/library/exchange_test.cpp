@@ -3,7 +3,6 @@
 // reply followed at once by the peer's close is still delivered, and a peer that stops
 // reading makes a write fail instead of the process's memory grow.
 #include <array>
-#include <functional>
 #include <numeric>
 #include <thread>
 
@@ -24,81 +23,59 @@ Bytes pattern(uint8_t first) {
 // A reply of the right length that no request of the test asked for.
 const Bytes kStrayReply = concat({{0xF7}, Bytes(kCount, 0xBD)});
 
-class ExchangeTest;
+// When the instrument sends a stray reply before the read's request.
+enum class Stray { Never, OnAccept, LeftInTheSocket, TakenByTheHostLoop };
 
 struct ExchangeCase {
   const char *name;
-  std::function<void(ExchangeTest &)> arrange;
+  Stray stray;
+  sim::ReplyScript script;
   uint32_t status;
   std::size_t connections;  // accepted once the read after it has run
 };
 
 void PrintTo(const ExchangeCase &c, std::ostream *out) { *out << c.name; }
 
-class ExchangeTest : public LibraryTest, public ::testing::WithParamInterface<ExchangeCase> {
- public:
-  sim::InstrumentSim &instrument() { return sim; }
-  // Brings the connection up, then the instrument sends a stray reply unasked.
-  void connectThenStrayReply() {
-    connectAndForget();
-    sim.sendUnasked(kStrayReply);
-  }
-};
+class ExchangeTest : public LibraryTest, public ::testing::WithParamInterface<ExchangeCase> {};
 
 TEST_P(ExchangeTest, TheReadGetsOnlyItsOwnReplyAndTheNextReadToo) {
+  const ExchangeCase &c = GetParam();
   sim.setRegisters(kAddress, pattern(0x10));
-  GetParam().arrange(*this);
+  if (c.stray == Stray::OnAccept) sim.setGreeting(kStrayReply);
+  if (c.stray == Stray::LeftInTheSocket || c.stray == Stray::TakenByTheHostLoop) {
+    connectAndForget();
+    sim.sendUnasked(kStrayReply);
+    std::this_thread::sleep_for(20ms);
+    if (c.stray == Stray::TakenByTheHostLoop) pumpMainContext(50ms);
+  }
+  sim.scriptReply(c.script);
   std::array<uint8_t, kCount> out;
   out.fill(0xAA);
-  EXPECT_EQ(qor_control_read(kAddress, kCount, out.data()), GetParam().status);
-  EXPECT_EQ(Bytes(out.begin(), out.end()), GetParam().status == QOR_SUCCESS ? pattern(0x10) : Bytes(kCount, 0xAA));
+  EXPECT_EQ(qor_control_read(kAddress, kCount, out.data()), c.status);
+  EXPECT_EQ(Bytes(out.begin(), out.end()), c.status == QOR_SUCCESS ? pattern(0x10) : Bytes(kCount, 0xAA));
 
   sim.setRegisters(kAddress, pattern(0x80));
   ASSERT_EQ(qor_control_read(kAddress, kCount, out.data()), QOR_SUCCESS);
   EXPECT_EQ(Bytes(out.begin(), out.end()), pattern(0x80));
-  EXPECT_EQ(sim.connectionsAccepted(), GetParam().connections);
+  EXPECT_EQ(sim.connectionsAccepted(), c.connections);
   EXPECT_EQ(frames(), (std::vector<Bytes>{readFrame(kAddress, kCount), readFrame(kAddress, kCount)}));
 }
 
+using sim::ReplyKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExchangeTest,
     ::testing::Values(
-        ExchangeCase{"UnaskedBytesOnAccept", [](ExchangeTest &t) { t.instrument().setGreeting(kStrayReply); },
-                     QOR_SUCCESS, 1},
-        ExchangeCase{"UnaskedBytesLeftInTheSocket",
-                     [](ExchangeTest &t) {
-                       t.connectThenStrayReply();
-                       std::this_thread::sleep_for(20ms);
-                     },
-                     QOR_SUCCESS, 1},
-        ExchangeCase{"UnaskedBytesTakenByTheHostLoop",
-                     [](ExchangeTest &t) {
-                       t.connectThenStrayReply();
-                       pumpMainContext(50ms);
-                     },
-                     QOR_SUCCESS, 1},
-        ExchangeCase{"OneByteSegments",
-                     [](ExchangeTest &t) { t.instrument().scriptReply({sim::ReplyKind::Segments}); },
-                     QOR_SUCCESS, 1},
-        ExchangeCase{"SegmentsOverTwoCycles",
-                     [](ExchangeTest &t) {
-                       t.instrument().scriptReply({.kind = sim::ReplyKind::Segments, .segmentGapMs = 1});
-                     },
+        ExchangeCase{"StrayReplyOnAccept", Stray::OnAccept, {}, QOR_SUCCESS, 1},
+        ExchangeCase{"StrayReplyLeftInTheSocket", Stray::LeftInTheSocket, {}, QOR_SUCCESS, 1},
+        ExchangeCase{"StrayReplyTakenByTheHostLoop", Stray::TakenByTheHostLoop, {}, QOR_SUCCESS, 1},
+        ExchangeCase{"OneByteSegments", Stray::Never, {.kind = ReplyKind::Segments}, QOR_SUCCESS, 1},
+        ExchangeCase{"SegmentsOverTwoCycles", Stray::Never, {.kind = ReplyKind::Segments, .segmentGapMs = 1},
                      QOR_CONNECT_ERROR, 2},
-        // The tail would land in the next read's wait, just before that read's own reply.
-        ExchangeCase{"TailInTheNextExchange",
-                     [](ExchangeTest &t) {
-                       t.instrument().scriptReply({.kind = sim::ReplyKind::Split, .splitBytes = kCount, .splitDelayMs = 150});
-                     },
-                     QOR_CONNECT_ERROR, 2},
-        ExchangeCase{"ReplyThenEnd",
-                     [](ExchangeTest &t) { t.instrument().scriptReply({sim::ReplyKind::ThenClose}); },
-                     QOR_SUCCESS, 2},
-        ExchangeCase{"ReplyThenReset",
-                     [](ExchangeTest &t) {
-                       t.instrument().scriptReply({.kind = sim::ReplyKind::ThenClose, .reset = true});
-                     },
-                     QOR_SUCCESS, 2}),
+        // Its tail would land in the next read's wait, just before that read's own reply.
+        ExchangeCase{"TailInTheNextExchange", Stray::Never,
+                     {.kind = ReplyKind::Split, .splitBytes = kCount, .splitDelayMs = 150}, QOR_CONNECT_ERROR, 2},
+        ExchangeCase{"ReplyThenEnd", Stray::Never, {.kind = ReplyKind::ThenClose}, QOR_SUCCESS, 2},
+        ExchangeCase{"ReplyThenReset", Stray::Never, {.kind = ReplyKind::ThenClose, .reset = true}, QOR_SUCCESS, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using PeerTest = LibraryTest;
