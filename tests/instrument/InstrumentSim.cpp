@@ -367,7 +367,7 @@ void InstrumentSim::sendUnasked(const std::vector<uint8_t> &bytes) {
   std::lock_guard lock(mutex_);
   for (auto &c : connections_) {
     if (c->fd < 0) continue;
-    queueReply(*c, bytes, 0, false);
+    c->outgoing.push_front({Clock::now(), bytes});
     flushDue(*c, Clock::now());
   }
 }

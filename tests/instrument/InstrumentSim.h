@@ -92,7 +92,7 @@ class InstrumentSim {
   // ---- Bytes nobody asked for ----
   // Sent on every connection as soon as it is accepted; empty sends nothing.
   void setGreeting(const std::vector<uint8_t> &bytes);
-  // Sent now on every open connection, behind any answer still due there.
+  // Sent now on every open connection, ahead of any answer still due there.
   void sendUnasked(const std::vector<uint8_t> &bytes);
   // false: connections are no longer read (frames stay in the sockets, the peer's sends
   // back up); true: reading goes on.
