@@ -42,6 +42,15 @@ void DestroySource(GSource *&source)
 
 constexpr uint32_t HighestTcpPort = 65535;
 
+// A source with nothing but a ready time: dispatching it only disarms it.
+gboolean DisarmAlarm(GSource *source, GSourceFunc, gpointer)
+{
+    g_source_set_ready_time(source, -1);
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs AlarmFuncs = {nullptr, nullptr, DisarmAlarm, nullptr, nullptr, nullptr};
+
 } // namespace
 
 ClientSocket::ClientSocket() = default;
@@ -242,39 +251,53 @@ void ClientSocket::Close()
         OnDisconnect();
 }
 
-bool ClientSocket::FlushQueue()
+// Sends as much as the kernel takes now; returns the number of bytes taken, or -1 when
+// the send failed (the error is notified and the connection closed).
+long ClientSocket::SendNow(const uint8_t *data, std::size_t count)
 {
-    while (!sendQueue_.empty()) {
+    std::size_t taken = 0;
+    while (taken < count) {
         GError *error = nullptr;
-        gssize sent = g_socket_send(Socket(), reinterpret_cast<const gchar *>(sendQueue_.data()), sendQueue_.size(),
-                                    nullptr, &error);
+        gssize sent = g_socket_send(Socket(), reinterpret_cast<const gchar *>(data + taken), count - taken, nullptr,
+                                    &error);
         if (sent < 0) {
             if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
                 g_error_free(error);
-                return true;
+                break;
             }
             ReportError(error);
             g_error_free(error);
             Close();
-            return false;
+            return -1;
         }
-        sendQueue_.erase(sendQueue_.begin(), sendQueue_.begin() + sent);
+        taken += static_cast<std::size_t>(sent);
     }
+    return static_cast<long>(taken);
+}
+
+bool ClientSocket::FlushQueue()
+{
+    long taken = SendNow(sendQueue_.data(), sendQueue_.size());
+    if (taken < 0)
+        return false;
+    sendQueue_.erase(sendQueue_.begin(), sendQueue_.begin() + taken);
     return true;
 }
 
 bool ClientSocket::SendBuf(const void *data, std::size_t count)
 {
-    if (!Active())
+    // Never more than one send's bytes are held: a peer that stops reading cannot make
+    // the process's memory grow.
+    if (!Active() || Sending())
         return false;
     const auto *bytes = static_cast<const uint8_t *>(data);
-    sendQueue_.insert(sendQueue_.end(), bytes, bytes + count);
-    if (writeSource_ != nullptr)
-        return true; // earlier bytes are still waiting; these follow them
-    if (!FlushQueue())
+    long taken = SendNow(bytes, count);
+    if (taken < 0)
         return false;
-    if (!sendQueue_.empty())
+    if (static_cast<std::size_t>(taken) < count) {
+        sendQueue_.assign(bytes + taken, bytes + count);
         WatchWritable();
+    }
     return true;
 }
 
@@ -338,13 +361,26 @@ void ClientSocket::ReportError(const GError *error)
     ReportError(ErrorCodeOf(error));
 }
 
-void ClientSocket::DispatchPending(int maxDispatches)
+void ClientSocket::DispatchFor(std::chrono::milliseconds period, int maxDispatches)
 {
     GMainContext *context = Context();
-    for (int dispatched = 0; dispatched < maxDispatches; ++dispatched) {
-        if (!g_main_context_iteration(context, FALSE))
+    const gint64 end = g_get_monotonic_time() + std::chrono::duration_cast<std::chrono::microseconds>(period).count();
+    // Wakes the poll at the end of the period when nothing else arrives before.
+    GSource *alarm = g_source_new(&AlarmFuncs, sizeof(GSource));
+    g_source_set_ready_time(alarm, end);
+    g_source_attach(alarm, context);
+    for (int dispatched = 0; g_get_monotonic_time() < end; ++dispatched) {
+        if (dispatched >= maxDispatches - 1) {
+            // Something is always ready: rest until the end, then take one last look, so
+            // that what arrived meanwhile is still handled within the period.
+            g_usleep(static_cast<gulong>(std::max<gint64>(end - g_get_monotonic_time(), 0)));
+            g_main_context_iteration(context, FALSE);
             break;
+        }
+        g_main_context_iteration(context, TRUE);
     }
+    g_source_destroy(alarm);
+    g_source_unref(alarm);
 }
 
 } // namespace kestrine

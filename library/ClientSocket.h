@@ -3,10 +3,12 @@
 // Every outcome arrives as a notification (connected, disconnected, readable, writable,
 // error), and notifications are delivered only while the main context of the thread that
 // opened the socket is dispatched: by the host's own event loop between calls, or by
-// DispatchPending() inside a wait. Nothing here blocks and no thread is created.
+// DispatchFor() inside a wait. Only DispatchFor() blocks, in the context's poll; no thread
+// is created.
 #ifndef KESTRINE_CLIENT_SOCKET_H
 #define KESTRINE_CLIENT_SOCKET_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,10 +43,14 @@ public:
     // this returns.
     void Close();
 
-    // Hands the bytes to the connection; what the kernel does not take at once is queued
-    // and sent when the socket becomes writable again. False when there is no connection
-    // or the send failed (the error is notified and the connection closed).
+    // Hands the bytes to the connection. What the kernel does not take at once is held
+    // and sent as the socket becomes writable; once all of it has gone, the writable
+    // notification follows. False when there is no connection, when bytes of an earlier
+    // send are still held (nothing more is taken until they have gone), or when the send
+    // failed (the error is notified and the connection closed).
     bool SendBuf(const void *data, std::size_t count);
+    // True while bytes of the latest send are held, not yet taken by the kernel.
+    bool Sending() const { return !sendQueue_.empty(); }
     // Number of bytes that can be received without blocking.
     std::size_t ReceiveLength() const;
     // Receives up to count bytes; returns the number received, or -1 when the receive
@@ -54,9 +60,11 @@ public:
     // as ReceiveBuf does.
     long DiscardPending();
 
-    // Dispatches the events pending on the opening thread's main context, at most
-    // maxDispatches of them, so that an always-ready source cannot hold the caller.
-    void DispatchPending(int maxDispatches);
+    // Blocks in the poll of the opening thread's main context for the given time,
+    // dispatching events as they arrive. At most maxDispatches dispatches are made, so that
+    // an always-ready source cannot spin the caller; once they are spent the rest of the
+    // time is slept and one last dispatch ends it.
+    void DispatchFor(std::chrono::milliseconds period, int maxDispatches);
 
     std::function<void()> OnConnect;
     std::function<void()> OnDisconnect;
@@ -75,6 +83,7 @@ private:
     void Established(GSocketConnection *connection);
     void WatchWritable();
     void StopWatchingWritable();
+    long SendNow(const uint8_t *data, std::size_t count);
     bool FlushQueue();
     void ReportError(int code);
     void ReportError(const GError *error);

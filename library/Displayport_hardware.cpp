@@ -82,10 +82,16 @@ uint32_t ReadRegisters(uint32_t address, uint32_t count, uint8_t *destination)
         return QOR_CONNECT_ERROR;
     // No marker of an earlier reply may pass the test below.
     FrameBuffer[0] = 0;
-    if (!Client->Receive(FrameBuffer, count + 1))
+    // Replies carry no request number: after a failed exchange its late bytes could pass
+    // for the next reply, so the next operation starts on a new connection.
+    if (!Client->Receive(FrameBuffer, count + 1)) {
+        CloseConnection();
         return QOR_CONNECT_ERROR;
-    if (FrameBuffer[0] != ReplyMarker)
+    }
+    if (FrameBuffer[0] != ReplyMarker) {
+        CloseConnection();
         return QOR_BAD_XFER_SIZE;
+    }
     std::memcpy(destination, FrameBuffer + 1, count);
     return QOR_SUCCESS;
 }

@@ -5,13 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "Displayport_api_1_internal.h"
 
 namespace {
 
-// A wait tests its flag, sleeps one cycle, then lets the notifications in.
+// A wait tests its flag once per cycle and spends each cycle dispatching events as they
+// arrive.
 constexpr int WaitCycleMs = 100;
 constexpr int WaitLimitMs = 4000;
 constexpr int WaitCycles = WaitLimitMs / WaitCycleMs;
@@ -57,7 +57,7 @@ void TCPClient::Connect(const std::string &host, uint32_t port)
     if (ClientSocket->Active())
         return;
     // Not connected, or a connect still pending: a new open replaces the pending one.
-    DataReady = 0;
+    EmptyReceiveArea();
     WriteReady = 0;
     ClientSocket->SetHost(host);
     ClientSocket->SetPort(port);
@@ -78,34 +78,41 @@ void TCPClient::ClientSocketConnect()
 
 void TCPClient::ClientSocketDisconnect()
 {
-    DataReady = 0;
+    // Bytes that arrived before the close stay for the Receive that waits for them: a
+    // whole reply followed at once by the peer's close is still that request's reply.
     WriteReady = 0;
     LogSocket("Socket Disconnected\n");
 }
 
 void TCPClient::ClientSocketRead()
 {
-    const std::size_t pending = ClientSocket->ReceiveLength();
-    const std::size_t taken = std::min(pending, sizeof ReceiveArea);
-    const long received = ClientSocket->ReceiveBuf(ReceiveArea, taken);
-    if (received < 0)
-        return; // the receive failed and the connection is closed: nothing to offer
-    // Whatever does not fit is dropped, so the request concerned fails its length check
-    // and no later request sees the excess.
-    const long dropped = ClientSocket->DiscardPending();
-    if (dropped < 0)
-        return;
-    ReceivedCount = static_cast<uint32_t>(received + dropped);
+    // The bytes join those that no Receive has taken yet, so that a reply arriving in
+    // pieces within one wait cycle is taken whole, as when all of it is read at the end of
+    // the cycle. What does not fit is dropped; the area is then full, which no reply fills,
+    // so the request concerned fails its length check and no later request sees the excess.
+    const uint32_t start = ReceivedCount;
+    for (std::size_t pending = ClientSocket->ReceiveLength(); pending > 0 && ReceivedCount < sizeof ReceiveArea;
+         pending = ClientSocket->ReceiveLength()) {
+        const long received = ClientSocket->ReceiveBuf(ReceiveArea + ReceivedCount,
+                                                       std::min<std::size_t>(pending, sizeof ReceiveArea - ReceivedCount));
+        if (received <= 0)
+            break;
+        ReceivedCount += static_cast<uint32_t>(received);
+    }
+    const uint32_t received = ReceivedCount - start;
+    const long dropped = ReceivedCount == sizeof ReceiveArea ? ClientSocket->DiscardPending() : 0;
+    const uint32_t arrived = received + static_cast<uint32_t>(std::max(dropped, 0L));
+    if (arrived == 0)
+        return; // a wake-up with nothing to read, or a failed receive that closed the connection
     DataReady = 1;
 
     if (!SocketLogOn)
         return;
-    int length = std::snprintf(LogText, sizeof LogText, "Socket Read Data received, %d bytes = ",
-                               static_cast<int>(ReceivedCount));
-    const uint32_t shown = std::min<uint32_t>({ReceivedCount, LoggedReplyBytes, static_cast<uint32_t>(received)});
+    int length = std::snprintf(LogText, sizeof LogText, "Socket Read Data received, %d bytes = ", static_cast<int>(arrived));
+    const uint32_t shown = std::min(received, LoggedReplyBytes);
     for (uint32_t i = 0; i < shown; ++i)
-        length += std::snprintf(LogText + length, sizeof LogText - length, "%02X ", ReceiveArea[i]);
-    std::snprintf(LogText + length, sizeof LogText - length, "%s", ReceivedCount > LoggedReplyBytes ? ". .\n" : "\n");
+        length += std::snprintf(LogText + length, sizeof LogText - length, "%02X ", ReceiveArea[start + i]);
+    std::snprintf(LogText + length, sizeof LogText - length, "%s", arrived > LoggedReplyBytes ? ". .\n" : "\n");
     LogCall(LogText);
 }
 
@@ -126,15 +133,14 @@ bool TCPClient::WaitFlag(const uint8_t &flag)
 {
     const auto start = std::chrono::steady_clock::now();
     for (int cycle = 0;; ++cycle) {
-        const bool timeUp =
-            cycle >= WaitCycles || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(WaitLimitMs);
-        // The flag is changed by the notifications dispatched below.
+        // The flag is changed by the notifications dispatched below. Whether it came in
+        // time is decided by the cycles counted; the real-time limit only ends a wait whose
+        // dispatching ran long.
         if (*static_cast<const volatile uint8_t *>(&flag) != 0)
-            return !timeUp;
-        if (timeUp)
+            return cycle < WaitCycles;
+        if (cycle >= WaitCycles || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(WaitLimitMs))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(WaitCycleMs));
-        ClientSocket->DispatchPending(MaxDispatchesPerCycle);
+        ClientSocket->DispatchFor(std::chrono::milliseconds(WaitCycleMs), MaxDispatchesPerCycle);
     }
 }
 
@@ -142,24 +148,40 @@ bool TCPClient::Receive(uint8_t *destination, uint32_t n)
 {
     if (!WaitFlag(DataReady))
         return false;
-    const bool whole = ReceivedCount == n && n <= sizeof ReceiveArea;
+    // A full area may have lost bytes, so it is never a whole reply.
+    const bool whole = ReceivedCount == n && n < sizeof ReceiveArea;
     if (whole)
         std::memcpy(destination, ReceiveArea, n);
-    ReceivedCount = 0;
-    DataReady = 0;
+    EmptyReceiveArea();
     return whole;
 }
 
 bool TCPClient::Send(const uint8_t *source, uint32_t n)
 {
-    // Reply bytes that no Receive took belong to an earlier request.
-    ReceivedCount = 0;
-    DataReady = 0;
-    if (!WaitFlag(WriteReady))
+    EmptyReceiveArea();
+    if (!WaitFlag(WriteReady)) {
+        // A connection that stands but has not taken the previous frame within the wait:
+        // its peer no longer reads. No further frame is queued behind it.
+        Disconnect();
         return false;
+    }
+    // Only what arrives after the frame can be its reply: a late reply, or bytes the peer
+    // sent between operations or on accept, are dropped here.
+    ClientSocket->DiscardPending();
+    EmptyReceiveArea();
     if (!ClientSocket->SendBuf(source, n))
         return false;
+    // What the socket did not take is held and sent as it becomes writable; the writable
+    // notification then allows the next frame.
+    if (ClientSocket->Sending())
+        WriteReady = 0;
     LogSocket("Socket Write Data, %d bytes = %02X %02X %02X %02X %02X . .\n", static_cast<int>(n), source[0], source[1],
               source[2], source[3], source[4]);
     return true;
+}
+
+void TCPClient::EmptyReceiveArea()
+{
+    ReceivedCount = 0;
+    DataReady = 0;
 }

@@ -13,11 +13,13 @@ public:
     kestrine::ClientSocket *ClientSocket;
     // Set once the connection stands and a frame may be sent.
     uint8_t WriteReady;
-    // Set while ReceiveArea holds the bytes of a read notification that no Receive took.
+    // Set while ReceiveArea holds bytes that no Receive took.
     uint8_t DataReady;
-    // The bytes of the latest read notification (a reply of 1 + 256 bytes and room to spare).
+    // The bytes received since the area was last emptied (by a send, a receive or a
+    // connect request): a reply of 1 + 256 bytes and room to spare, so that a longer
+    // arrival always shows as too long.
     uint8_t ReceiveArea[258];
-    // Bytes the latest read notification received, dropped excess included.
+    // Number of bytes in ReceiveArea.
     uint32_t ReceivedCount;
 
     TCPClient();
@@ -35,6 +37,9 @@ public:
     bool WaitFlag(const uint8_t &flag);
     bool Receive(uint8_t *destination, uint32_t n);
     bool Send(const uint8_t *source, uint32_t n);
+
+private:
+    void EmptyReceiveArea();
 };
 
 #endif

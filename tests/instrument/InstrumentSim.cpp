@@ -137,7 +137,7 @@ void InstrumentSim::serve() {
     fds.push_back({wakeFd_, POLLIN, 0});
     fds.push_back({listenFd_, static_cast<short>(listenFd_ >= 0 ? POLLIN : 0), 0});
     for (auto &c : connections_) {
-      fds.push_back({c->fd, POLLIN, 0});
+      fds.push_back({c->fd, static_cast<short>(reading_ ? POLLIN : 0), 0});
       if (!c->outgoing.empty()) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(c->outgoing.front().due - now);
         timeoutMs = std::clamp(static_cast<int>(wait.count()), 0, timeoutMs);
@@ -155,7 +155,10 @@ void InstrumentSim::serve() {
     // Connections only change on this thread, so fds[2 + i] still belongs to connections_[i].
     for (std::size_t i = 0; i < connections_.size() && 2 + i < fds.size(); ++i) {
       Connection &c = *connections_[i];
-      if (c.fd >= 0 && (fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR))) receiveFrom(c);
+      const short revents = fds[2 + i].revents;
+      if (c.fd >= 0 && reading_ && (revents & (POLLIN | POLLHUP | POLLERR))) receiveFrom(c);
+      // Not reading: a connection that failed or ended both ways is closed, not polled again.
+      if (c.fd >= 0 && !reading_ && (revents & (POLLHUP | POLLERR))) closeConnection(c);
       if (c.fd >= 0) flushDue(c, Clock::now());
     }
   }
@@ -170,6 +173,10 @@ void InstrumentSim::acceptOne() {
   auto c = std::make_unique<Connection>();
   c->fd = fd;
   c->id = ++accepted_;
+  if (!greeting_.empty()) {
+    queueReply(*c, greeting_, 0, false);
+    flushDue(*c, Clock::now());
+  }
   connections_.push_back(std::move(c));
   changed_.notify_all();
 }
@@ -254,6 +261,16 @@ void InstrumentSim::handleFrame(Connection &c, std::vector<uint8_t> frame) {
     case ReplyKind::Long:
       reply.insert(reply.end(), script.extraBytes, 0xEE);
       break;
+    case ReplyKind::Segments:
+      for (std::size_t i = 0; i < reply.size(); ++i) {
+        queueReply(c, {reply[i]}, script.delayMs + static_cast<int>(i) * script.segmentGapMs, false);
+      }
+      flushDue(c, Clock::now());
+      return;
+    case ReplyKind::ThenClose:
+      queueReply(c, std::move(reply), script.delayMs, true, script.reset);
+      flushDue(c, Clock::now());
+      return;
     case ReplyKind::None:
       return;
     case ReplyKind::Close:
@@ -264,11 +281,12 @@ void InstrumentSim::handleFrame(Connection &c, std::vector<uint8_t> frame) {
   flushDue(c, Clock::now());
 }
 
-void InstrumentSim::queueReply(Connection &c, std::vector<uint8_t> bytes, int delayMs, bool closeAfter) {
+void InstrumentSim::queueReply(Connection &c, std::vector<uint8_t> bytes, int delayMs, bool closeAfter,
+                               bool resetAfter) {
   auto due = Clock::now() + std::chrono::milliseconds(delayMs);
   // Answers leave in the order of their requests, as from a device that works one at a time.
   if (!c.outgoing.empty()) due = std::max(due, c.outgoing.back().due);
-  c.outgoing.push_back({due, std::move(bytes), closeAfter});
+  c.outgoing.push_back({due, std::move(bytes), closeAfter, resetAfter});
 }
 
 void InstrumentSim::flushDue(Connection &c, Clock::time_point now) {
@@ -285,7 +303,10 @@ void InstrumentSim::flushDue(Connection &c, Clock::time_point now) {
       }
       sent += static_cast<std::size_t>(n);
     }
-    if (out.closeAfter) closeConnection(c);
+    if (out.closeAfter) {
+      c.reset = out.resetAfter;
+      closeConnection(c);
+    }
   }
 }
 
@@ -335,6 +356,28 @@ void InstrumentSim::scriptReply(const ReplyScript &script) {
 void InstrumentSim::setDefaultReplyDelay(int ms) {
   std::lock_guard lock(mutex_);
   defaultDelayMs_ = ms;
+}
+
+void InstrumentSim::setGreeting(const std::vector<uint8_t> &bytes) {
+  std::lock_guard lock(mutex_);
+  greeting_ = bytes;
+}
+
+void InstrumentSim::sendUnasked(const std::vector<uint8_t> &bytes) {
+  std::lock_guard lock(mutex_);
+  for (auto &c : connections_) {
+    if (c->fd < 0) continue;
+    c->outgoing.push_front({Clock::now(), bytes});
+    flushDue(*c, Clock::now());
+  }
+}
+
+void InstrumentSim::setReading(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    reading_ = on;
+  }
+  wake();
 }
 
 void InstrumentSim::setBusyAnswers(unsigned count) {

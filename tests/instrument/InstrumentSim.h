@@ -12,10 +12,11 @@
 // A byte that cannot begin a frame is counted as junk and skipped. Every frame is kept,
 // in order, for the tests to inspect. What the registers do is InstrumentModel's part.
 //
-// Faults can be scripted: replies short, long, with a wrong marker, late or missing;
-// the connection closed after a given frame (orderly or by reset); connections refused;
-// and, through the model, busy answers and result status words. All accessors are
-// thread-safe.
+// Faults can be scripted: replies short, long, with a wrong marker, late, missing, in
+// pieces or followed by a close; bytes sent unasked (on accept or at any moment); a peer
+// that stops reading; the connection closed after a given frame (orderly or by reset);
+// connections refused; and, through the model, busy answers and result status words. All
+// accessors are thread-safe.
 #ifndef KESTRINE_TESTS_INSTRUMENT_SIM_H
 #define KESTRINE_TESTS_INSTRUMENT_SIM_H
 
@@ -45,6 +46,8 @@ enum class ReplyKind {
   Split,        // the right reply in two pieces: splitBytes, then the rest splitDelayMs later
   None,         // no answer at all
   Close,        // close the connection instead of answering
+  Segments,     // the right reply one byte per send, segmentGapMs apart
+  ThenClose,    // the right reply, then at once the connection closed (by reset with reset)
 };
 
 struct ReplyScript {
@@ -54,6 +57,8 @@ struct ReplyScript {
   uint8_t marker = 0xF8;
   std::size_t splitBytes = 1;
   int splitDelayMs = 300;
+  int segmentGapMs = 0;
+  bool reset = false;
 };
 
 class InstrumentSim {
@@ -83,6 +88,15 @@ class InstrumentSim {
   // answered normally after the default delay.
   void scriptReply(const ReplyScript &script);
   void setDefaultReplyDelay(int ms);
+
+  // ---- Bytes nobody asked for ----
+  // Sent on every connection as soon as it is accepted; empty sends nothing.
+  void setGreeting(const std::vector<uint8_t> &bytes);
+  // Sent now on every open connection, ahead of any answer still due there.
+  void sendUnasked(const std::vector<uint8_t> &bytes);
+  // false: connections are no longer read (frames stay in the sockets, the peer's sends
+  // back up); true: reading goes on.
+  void setReading(bool on);
 
   // ---- Mailbox scripting (see InstrumentModel) ----
   void setBusyAnswers(unsigned count);
@@ -118,6 +132,7 @@ class InstrumentSim {
     Clock::time_point due;
     std::vector<uint8_t> bytes;
     bool closeAfter = false;
+    bool resetAfter = false;
   };
   struct Connection {
     int fd = -1;
@@ -135,7 +150,7 @@ class InstrumentSim {
   void receiveFrom(Connection &c);
   void parseFrames(Connection &c);
   void handleFrame(Connection &c, std::vector<uint8_t> frame);
-  void queueReply(Connection &c, std::vector<uint8_t> bytes, int delayMs, bool closeAfter);
+  void queueReply(Connection &c, std::vector<uint8_t> bytes, int delayMs, bool closeAfter, bool resetAfter = false);
   void flushDue(Connection &c, Clock::time_point now);
   void closeConnection(Connection &c);
   uint64_t nowUs() const;
@@ -156,6 +171,8 @@ class InstrumentSim {
   std::size_t junk_ = 0;
   std::deque<ReplyScript> replyScripts_;
   int defaultDelayMs_ = 0;
+  std::vector<uint8_t> greeting_;
+  bool reading_ = true;
   std::size_t closeCountdown_ = 0;
   bool closeWithReset_ = false;
   bool dropRequested_ = false;

@@ -89,10 +89,11 @@ TEST_F(FramesTest, ReplyOneByteShortOrLongIsAConnectErrorAndTheBufferStaysUntouc
   sim.scriptReply({sim::ReplyKind::Long, 0, 1});
   EXPECT_EQ(qor_control_read(0x0000, 2, out.data()), QOR_CONNECT_ERROR);
   EXPECT_EQ(out, (std::array<uint8_t, 2>{0xAA, 0xAA}));
-  // The connection is still usable and the next reply is taken as its own.
+  // Each failed exchange ends its connection; the next read connects again and takes
+  // its own reply.
   EXPECT_EQ(qor_control_read(0x0000, 2, out.data()), QOR_SUCCESS);
   EXPECT_EQ(out, (std::array<uint8_t, 2>{0x00, 0x31}));
-  EXPECT_EQ(sim.connectionsAccepted(), 1u);
+  EXPECT_EQ(sim.connectionsAccepted(), 3u);
 }
 
 TEST_F(FramesTest, ReplyWithoutItsMarkerIsABadTransferSizeAndTheBufferStaysUntouched) {

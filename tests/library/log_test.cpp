@@ -200,6 +200,21 @@ TEST_F(LogTest, TheInstrumentClosingTheConnectionIsLoggedWhenTheHostLoopRuns) {
             std::vector<std::string>{"Socket Disconnected\n"});
 }
 
+TEST_F(LogTest, AFailedReadEndsItsConnectionInTheLog) {
+  SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
+  connectAndForget();
+  const std::size_t before = logTexts().size();
+  sim.setReg16(0x00, 0x0011);
+  sim.scriptReply({sim::ReplyKind::Short});
+  std::array<uint8_t, 2> out{};
+  EXPECT_EQ(qor_control_read(0x00, 2, out.data()), QOR_CONNECT_ERROR);
+  const auto texts = logTexts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+            (std::vector<std::string>{"Socket Write Data, 9 bytes = F6 00 00 00 00 . .\n",
+                                      "Socket Read Data received, 2 bytes = F7 00 \n", "Socket Disconnected\n",
+                                      "qor_control_read(0x00000000, 0x00000002, buffer) = 0x80000001\n"}));
+}
+
 TEST_F(LogTest, ARejectedFirstCallStillAsksForTheConnection) {
   SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
   EXPECT_EQ(qor_interrupt_request(16), QOR_BAD_PARAMETER);

@@ -68,13 +68,13 @@ TEST_F(TimeoutsTest, AMissingReplyTimesOutCheaplyAndItsLateArrivalIsDiscarded) {
   EXPECT_LT(cpu, 200ms) << "the wait used " << cpu.count() << " us of CPU";
   EXPECT_EQ(mode, 0xDEADBEEFu);
 
-  // The old reply (0x0011) arrives while the host's loop runs; the next read must
-  // get its own answer.
+  // The failed exchange ended its connection, so the old reply (0x0011) cannot reach
+  // the next read, which connects again and gets its own answer.
   pumpMainContext(std::chrono::milliseconds(static_cast<int>(4400 - ms + 300)));
   sim.setReg16(0x00, 0x0022);
   EXPECT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
   EXPECT_EQ(mode, 0x22u);
-  EXPECT_EQ(sim.connectionsAccepted(), 1u);
+  EXPECT_EQ(sim.connectionsAccepted(), 2u);
 }
 
 }  // namespace

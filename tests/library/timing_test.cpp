@@ -1,7 +1,12 @@
 // The cost of a transfer in wall-clock time: a register read takes one 100 ms wait
-// cycle and little more; a write on a standing connection does not wait at all. These
-// run alone (RUN_SERIAL), so that other tests' load does not blur the measurement.
+// cycle and little more; a write on a standing connection does not wait at all; events
+// are dispatched as they arrive during a wait, and a wait's outcome is decided by the
+// cycles it counted. These run alone (RUN_SERIAL), so that other tests' load does not
+// blur the measurement.
+#include <glib.h>
+
 #include <array>
+#include <thread>
 
 #include "LibraryTestSupport.h"
 
@@ -42,6 +47,64 @@ TEST_F(TimingTest, ARequestReturnsWithoutWaitingForTheTransaction) {
   const auto start = Clock::now();
   for (int i = 0; i < 5; ++i) ASSERT_EQ(qor_dpcd_read(0x200, 16), QOR_SUCCESS);
   EXPECT_LT(msSince(start), 50.0);
+}
+
+TEST_F(TimingTest, EventsPostedDuringAWaitAreDispatchedAtOnceAndTheWaitStaysIdle) {
+  connectAndForget();
+  sim.scriptReply({sim::ReplyKind::Normal, 1000});
+  // Posted from another thread at moments spread over the wait's cycles.
+  struct Posted {
+    Clock::time_point at, dispatched;
+  };
+  std::array<Posted, 20> posted;
+  std::thread poster([&] {
+    for (Posted &p : posted) {
+      std::this_thread::sleep_for(37ms);
+      p.at = Clock::now();
+      g_idle_add(
+          [](gpointer data) -> gboolean {
+            static_cast<Posted *>(data)->dispatched = Clock::now();
+            return G_SOURCE_REMOVE;
+          },
+          &p);
+    }
+  });
+  const auto cpuBefore = processCpuTime();
+  const auto start = Clock::now();
+  uint32_t mode = 0;
+  EXPECT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
+  const auto cpu = processCpuTime() - cpuBefore;
+  const double ms = msSince(start);
+  poster.join();
+  EXPECT_GE(ms, 1000.0);
+  EXPECT_LT(ms, 1150.0);
+  for (const Posted &p : posted) {
+    const double latency = std::chrono::duration<double, std::milli>(p.dispatched - p.at).count();
+    EXPECT_GE(latency, 0.0);
+    EXPECT_LT(latency, 20.0);
+  }
+  EXPECT_LT(cpu, 50ms) << "the wait used " << cpu.count() << " us of CPU";
+}
+
+gboolean stallOnce(gpointer) {
+  std::this_thread::sleep_for(240ms);
+  return G_SOURCE_REMOVE;
+}
+
+TEST_F(TimingTest, AReplySeenWithinFortyCyclesIsNotATimeOutWhenDispatchingRanLong) {
+  connectAndForget();
+  const Bytes version{0x09, 0x41, 0x01, 0x29, 0x20, 0x09, 0x00, 0x03};
+  sim.setRegisters(0x50, version);
+  // A handler stalls the first cycle until about 250 ms, so the 38th cycle ends at about
+  // 3950 ms and the 39th at 4050 ms, past the real-time limit; the reply comes in between.
+  g_timeout_add(10, stallOnce, nullptr);
+  sim.scriptReply({sim::ReplyKind::Normal, 4000});
+  std::array<uint8_t, 8> out{};
+  const auto start = Clock::now();
+  EXPECT_EQ(qor_version_read(out.data()), QOR_SUCCESS);
+  EXPECT_EQ(Bytes(out.begin(), out.end()), version);
+  EXPECT_GT(msSince(start), 4000.0);
+  EXPECT_EQ(sim.connectionsAccepted(), 1u);
 }
 
 }  // namespace
