@@ -714,6 +714,7 @@ TEST_F(SetupPageTest, ClickDuringAConnectionTestIsStillIgnored)
     EXPECT_EQ(f.ModeGroup->ItemIndex(), 0);
     // Nothing was kept for the next refresh either.
     begin_step();
+    answer_refresh(0, 0, 0, 0);
     f.RefreshButton->click();
     EXPECT_EQ(call_names(), refresh_reads);
     EXPECT_EQ(logged(), Lines{});
