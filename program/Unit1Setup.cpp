@@ -7,6 +7,8 @@
 #include "UtilitiesLog.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 bool refreshing = false;
 
@@ -36,24 +38,69 @@ constexpr uint32_t dp_power_output_enable = 0x8000;
 // to the refresh and must neither write back nor be refused.
 bool refresh_moves_group = false;
 
+// The click that waits for the end of the running refresh, if any. Its radio group keeps
+// showing the user's item; former is the item the group returns to when the click is
+// not carried out, and it follows what the refresh reads meanwhile.
+struct KeptClick {
+    TRadioGroup *group = nullptr;
+    int former = -1;
+    QWidget *control = nullptr;
+    std::function<void()> handler;
+};
+KeptClick kept_click;
+
 void select_from_refresh(TRadioGroup *group, int item)
 {
+    if (group == kept_click.group) {
+        kept_click.former = item;
+        return;
+    }
     refresh_moves_group = true;
     group->SetItemIndex(item);
     refresh_moves_group = false;
 }
 
-// Whether a radio group's click may go to the instrument. A click while another
-// instrument action waits puts the group back on its former item.
-bool group_click_may_act(TRadioGroup *group, const InstrumentActionGuard &guard)
+// Carries out the kept click when the refresh is over, as if it came now: a control that
+// the refresh has disabled takes no click, and its group shows what the refresh read.
+void run_kept_click()
 {
-    if (refresh_moves_group)
+    const KeptClick click = std::exchange(kept_click, KeptClick{});
+    if (click.control->isEnabled())
+        click.handler();
+    else if (click.group)
+        click.group->RestoreItemIndex(click.former);
+}
+
+// Keeps a click that arrived during a refresh for the refresh's end; only the latest
+// click is kept, and a radio group whose click is replaced goes back to its former item.
+void keep_click_for_refresh_end(QWidget *control, TRadioGroup *group, std::function<void()> handler)
+{
+    if (kept_click.group && kept_click.group != group)
+        kept_click.group->RestoreItemIndex(kept_click.former);
+    if (group && kept_click.group != group)
+        kept_click.former = group->PreviousItemIndex();
+    kept_click.group = group;
+    kept_click.control = control;
+    kept_click.handler = std::move(handler);
+    run_after_refresh(run_kept_click);
+}
+
+// Whether a click may go to the instrument now. A click during a refresh is kept and
+// carried out when the refresh ends; during any other instrument action it is refused,
+// and a radio group goes back to its former item.
+bool click_may_act(QWidget *control, const InstrumentActionGuard &guard, std::function<void()> handler)
+{
+    auto *group = qobject_cast<TRadioGroup *>(control);
+    if (group && refresh_moves_group)
         return false;
     if (!guard.acquired()) {
-        group->RestoreItemIndex(group->PreviousItemIndex());
+        if (running_instrument_action() == InstrumentAction::refresh)
+            keep_click_for_refresh_end(control, group, std::move(handler));
+        else if (group)
+            group->RestoreItemIndex(group->PreviousItemIndex());
         return false;
     }
-    return !refreshing;
+    return !group || !refreshing;
 }
 
 void set_group_enabled(TRadioGroup *group, bool enabled)
@@ -75,7 +122,7 @@ std::string firmware_version_text(const uint8_t *version)
 void TForm1::ModeGroupClick(TObject *)
 {
     InstrumentActionGuard guard;
-    if (!group_click_may_act(ModeGroup, guard))
+    if (!click_may_act(ModeGroup, guard, [this] { ModeGroupClick(ModeGroup); }))
         return;
     const int item = ModeGroup->ItemIndex();
     if (item < mode_offline || item > mode_source)
@@ -90,7 +137,7 @@ void TForm1::ModeGroupClick(TObject *)
 void TForm1::StateGroupClick(TObject *)
 {
     InstrumentActionGuard guard;
-    if (!group_click_may_act(StateGroup, guard))
+    if (!click_may_act(StateGroup, guard, [this] { StateGroupClick(StateGroup); }))
         return;
     const int item = StateGroup->ItemIndex();
     if (item != 0 && item != 1)
@@ -104,7 +151,7 @@ void TForm1::StateGroupClick(TObject *)
 void TForm1::HotPlugGroupClick(TObject *)
 {
     InstrumentActionGuard guard;
-    if (!group_click_may_act(HotPlugGroup, guard))
+    if (!click_may_act(HotPlugGroup, guard, [this] { HotPlugGroupClick(HotPlugGroup); }))
         return;
     const int item = HotPlugGroup->ItemIndex();
     if (item != 0 && item != 1)
@@ -121,7 +168,7 @@ void TForm1::HotPlugGroupClick(TObject *)
 void TForm1::SendHPDButtonClick(TObject *)
 {
     InstrumentActionGuard guard;
-    if (!guard.acquired())
+    if (!click_may_act(SendHPDButton, guard, [this] { SendHPDButtonClick(SendHPDButton); }))
         return;
     show_io_in_progress();
     // No item chosen (-1) goes out as 0xFFFFFFFF, which the library refuses.
@@ -136,7 +183,7 @@ void TForm1::DPPowerPanelClick(TObject *)
     if (!DPPowerGroup->isEnabled())
         return;
     InstrumentActionGuard guard;
-    if (!guard.acquired())
+    if (!click_may_act(DPPowerGroup, guard, [this] { DPPowerPanelClick(DPPowerPanel); }))
         return;
     show_io_in_progress();
     // The panel's caption is its state: exactly "Off" switches on, anything else off.
@@ -149,7 +196,7 @@ void TForm1::DPPowerPanelClick(TObject *)
 
 void TForm1::RefreshButtonClick(TObject *)
 {
-    InstrumentActionGuard guard;
+    InstrumentActionGuard guard(InstrumentAction::refresh);
     if (guard.acquired())
         refresh_setup_page();
 }
@@ -157,7 +204,7 @@ void TForm1::RefreshButtonClick(TObject *)
 void TForm1::Timer1Timer(TObject *)
 {
     // A tick while another instrument action waits is skipped; the next one comes soon.
-    InstrumentActionGuard guard;
+    InstrumentActionGuard guard(InstrumentAction::refresh);
     if (guard.acquired())
         refresh_setup_page();
 }
@@ -204,12 +251,14 @@ uint32_t TForm1::read_setup_page()
 
     if ((status = qor_get_hotplug(&value)) != QOR_SUCCESS)
         return status;
-    switch (ModeGroup->ItemIndex()) {
+    // The mode and hot plug read here decide, not the groups: a group whose click waits
+    // for the end of this refresh keeps showing the user's item.
+    switch (mode) {
     case mode_snoop:
     case mode_sink:
         select_from_refresh(HotPlugGroup, static_cast<int>(value & hotplug_input));
         show_hotplug_indicators(static_cast<uint8_t>(value));
-        if (ModeGroup->ItemIndex() == mode_sink && HotPlugGroup->ItemIndex() == hotplug_plugin)
+        if (mode == mode_sink && (value & hotplug_input) != 0)
             SendHPDButton->setEnabled(true);
         break;
     case mode_source:

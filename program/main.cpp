@@ -4,12 +4,14 @@
 #include "Unit1.h"
 
 #include "toolkit/Modal.h"
+#include "toolkit/Platform.h"
 
 #include <QApplication>
 #include <exception>
 
 int main(int argc, char **argv)
 {
+    prepare_process(argc, argv);
     QApplication application(argc, argv);
     // The application's title; message boxes carry it. It is not set as the display
     // name, which some platforms would append to the window's own caption "Orvane".

@@ -38,23 +38,12 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && !grid_->key_already_filtered_) {
-        auto *key_event = static_cast<QKeyEvent *>(event);
-        char key = 0;
-        if (grid_->OnKeyPress && key_event_char(key_event, key)) {
-            const char typed = key;
-            if (!grid_->filter_key(key_event, key))
-                return true;
-            if (key != typed) {
-                QKeyEvent replaced(QEvent::KeyPress, key_event->key(), key_event->modifiers(),
-                                   QString(QChar(static_cast<uchar>(key))));
-                grid_->key_already_filtered_ = true;
-                QCoreApplication::sendEvent(object, &replaced);
-                grid_->key_already_filtered_ = false;
-                return true;
-            }
-        }
-    }
+    if (event->type() == QEvent::KeyPress &&
+        grid_->filter_key_event(static_cast<QKeyEvent *>(event),
+                                [object](QKeyEvent *key) { QCoreApplication::sendEvent(object, key); }))
+        return true;
+    if (event->type() == QEvent::InputMethod)
+        return true;
     // A modal box opened from inside a handler takes the focus; closing the editor then
     // would destroy it under the running handler, so the editor ignores that focus loss.
     if (event->type() == QEvent::FocusOut &&

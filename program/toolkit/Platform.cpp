@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtGlobal>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,13 +20,19 @@ std::string executable_folder()
     return folder;
 }
 
+namespace {
+std::vector<std::string> kept_parameters;
+}
+
+void prepare_process(int argc, char **argv)
+{
+    kept_parameters.assign(argv + std::min(argc, 1), argv + argc);
+    qunsetenv("QT_NO_GLIB");
+}
+
 std::vector<std::string> command_line_parameters()
 {
-    std::vector<std::string> parameters;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        parameters.push_back(arguments[i].toStdString());
-    return parameters;
+    return kept_parameters;
 }
 
 bool file_exists(const std::string &path)

@@ -7,7 +7,14 @@
 void process_messages();
 // The running executable's folder, up to and including its last path separator.
 std::string executable_folder();
-// The command-line parameters after the program's own path.
+// Readies the process before the application object is made: keeps the command line as
+// the process received it (the application object removes the options it knows, with
+// their values, from argv), and makes Qt run its event loop on GLib's main context, the
+// context that the library dispatches while it waits, so that the window stays live
+// during every library wait.
+void prepare_process(int argc, char **argv);
+// The command-line parameters kept by prepare_process, after the program's own path;
+// none when nothing was kept.
 std::vector<std::string> command_line_parameters();
 bool file_exists(const std::string &path);
 void sleep_ms(unsigned milliseconds);

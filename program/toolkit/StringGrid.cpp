@@ -10,20 +10,17 @@
 #include <QLineEdit>
 #include <QPainter>
 
-bool key_event_char(const QKeyEvent *event, char &key)
+bool is_typed_text(const QKeyEvent *event)
 {
-    // Tab, Delete, Return and Escape act as keys (move, delete, close the editor), not as
-    // typed characters, so a character filter must not stop them.
-    const QString text = event->text();
+    // Tab, Delete (text "\x7f" on some platforms), Return and Escape act as keys (move,
+    // delete, close the editor), not as typed characters, so a character filter must not
+    // stop them.
     const int key_code = event->key();
-    if (text.size() != 1 || key_code == Qt::Key_Tab || key_code == Qt::Key_Backtab || key_code == Qt::Key_Delete ||
-        key_code == Qt::Key_Return || key_code == Qt::Key_Enter || key_code == Qt::Key_Escape)
+    if (event->text().isEmpty() || key_code == Qt::Key_Tab || key_code == Qt::Key_Backtab ||
+        key_code == Qt::Key_Delete || key_code == Qt::Key_Return || key_code == Qt::Key_Enter ||
+        key_code == Qt::Key_Escape)
         return false;
-    const char16_t code = text.at(0).unicode();
-    if (code > 0xFF || code == 0x7F)
-        return false;
-    key = static_cast<char>(code);
-    return true;
+    return event->text() != QStringLiteral("\x7f");
 }
 
 TStringGrid::TStringGrid(QWidget *parent, int cols, int rows, int fixed_cols, int fixed_rows)
@@ -46,6 +43,7 @@ TStringGrid::TStringGrid(QWidget *parent, int cols, int rows, int fixed_cols, in
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setMouseTracking(true);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             auto *cell = new QTableWidgetItem();
@@ -189,34 +187,52 @@ TRect TStringGrid::CellRect(int col, int row) const
     return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-bool TStringGrid::filter_key(QKeyEvent *, char &key)
+QString TStringGrid::filter_text(const QString &text)
 {
-    fire(OnKeyPress, this, key);
-    return key != 0;
+    QString kept;
+    for (const QChar typed : text) {
+        // A cell holds 8-bit text: a character beyond it cannot be stored.
+        if (typed.unicode() > 0xFF)
+            continue;
+        char key = static_cast<char>(typed.unicode());
+        fire(OnKeyPress, this, key);
+        if (key != 0)
+            kept += QChar(static_cast<uchar>(key));
+    }
+    return kept;
+}
+
+bool TStringGrid::filter_key_event(QKeyEvent *event, const std::function<void(QKeyEvent *)> &deliver)
+{
+    if (key_already_filtered_ || !is_typed_text(event))
+        return false;
+    const QString kept = filter_text(event->text());
+    if (kept.isEmpty()) {
+        event->accept();
+        return true;
+    }
+    key_already_filtered_ = true;
+    if (kept != event->text()) {
+        QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), kept);
+        deliver(&replaced);
+    } else {
+        deliver(event);
+    }
+    key_already_filtered_ = false;
+    return true;
 }
 
 // Keys typed while no editor is open pass the handler here; a replaced key goes on as a
-// new event, so the editor that the key opens starts with the replaced character.
+// new event, so the editor that the key opens starts with the replaced characters.
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
-    char key = 0;
-    if (!OnKeyPress || key_already_filtered_ || !key_event_char(event, key)) {
+    if (!filter_key_event(event, [this](QKeyEvent *key) { QTableWidget::keyPressEvent(key); }))
         QTableWidget::keyPressEvent(event);
-        return;
-    }
-    const char typed = key;
-    if (!filter_key(event, key)) {
-        event->accept();
-        return;
-    }
-    key_already_filtered_ = true;
-    if (key != typed) {
-        QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), QString(QChar(static_cast<uchar>(key))));
-        QTableWidget::keyPressEvent(&replaced);
-    } else {
-        QTableWidget::keyPressEvent(event);
-    }
-    key_already_filtered_ = false;
+}
+
+void TStringGrid::inputMethodEvent(QInputMethodEvent *event)
+{
+    event->ignore();
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
@@ -242,6 +258,9 @@ void TStringGrid::editor_opened(QLineEdit *editor, const QModelIndex &index)
 {
     editor_ = editor;
     editor_index_ = index;
+    // Text committed by an input method would bypass the key filter, so the editor takes
+    // keys only; the delegate drops any input method event that still arrives.
+    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(editor, &QLineEdit::textEdited, this, &TStringGrid::editor_text_edited);
 }
 

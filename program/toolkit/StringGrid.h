@@ -90,14 +90,21 @@ protected:
     void leaveEvent(QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyboardSearch(const QString &) override {}
+    // Input methods are off on the grid and its editors: their text would bypass the
+    // key filter.
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     friend class GridDelegate;
 
     bool is_fixed(int col, int row) const { return col < fixed_cols_ || row < fixed_rows_; }
     int line_width() const { return showGrid() ? 1 : 0; }
-    // Runs the key-press handler; false when it discarded the key.
-    bool filter_key(QKeyEvent *event, char &key);
+    // The typed text after the key-press handler has seen each of its characters in
+    // turn: a character it discards, or one beyond 8 bits, is dropped.
+    QString filter_text(const QString &text);
+    // Filters a key event that carries typed text: nothing left discards it, otherwise
+    // deliver gets it, rebuilt when the text changed. False for events it leaves alone.
+    bool filter_key_event(QKeyEvent *event, const std::function<void(QKeyEvent *)> &deliver);
     void editor_opened(QLineEdit *editor, const QModelIndex &index);
     void editor_text_edited(const QString &text);
     void paint_cell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
@@ -114,6 +121,6 @@ private:
     QPersistentModelIndex editor_index_;
 };
 
-// Turns a key event into the one 8-bit character a key-press handler sees; false for keys
-// that are not characters (arrows, function keys, Tab, Delete) or lie outside 8 bits.
-bool key_event_char(const QKeyEvent *event, char &key);
+// True for a key event whose text is typed into a cell; false for keys without text
+// (arrows, function keys) and for Tab, Delete, Return and Escape, which act as keys.
+bool is_typed_text(const QKeyEvent *event);

@@ -3,6 +3,8 @@
 #include "InstrumentGuard.h"
 #include "e2e_support.h"
 
+#include <random>
+
 namespace e2e {
 namespace {
 
@@ -98,27 +100,96 @@ TEST_F(AutoRefreshTest, TickDuringALateAnswerStartsNoSecondRefresh)
     for (std::size_t i = 0; i < recorder.ticks.size(); ++i)
         EXPECT_TRUE(recorder.during_action[i]) << "tick " << i;
     // The ticks were skipped: one refresh, five reads, and it succeeded, so automatic
-    // refreshing goes on.
-    EXPECT_EQ(frames(), refresh_frames());
+    // refreshing goes on. The click during the wait kept its item and was carried out
+    // once the refresh was over.
+    std::vector<Bytes> expected = refresh_frames();
+    expected.push_back(write_frame16(sim::reg::kMode, 0x0030));
+    EXPECT_EQ(frames_once(expected.size()), expected);
     EXPECT_EQ(form->StatusBar1->PanelText(1), "Firmware Version A50000000000005A");
     EXPECT_EQ(form->StatusLabel1->Caption(), "status = QOR_SUCCESS");
     EXPECT_TRUE(form->AutoUpdateCheckBox->Checked());
     EXPECT_TRUE(form->Timer1->Enabled());
-    // The click during the wait went back to the former item and wrote nothing; the
-    // refresh then showed what the instrument holds.
-    EXPECT_EQ(mode_item_after_click, 0);
-    EXPECT_EQ(instrument.reg16(sim::reg::kMode), 0x0020);
-    EXPECT_EQ(form->ModeGroup->ItemIndex(), 2);
-    EXPECT_EQ(form->ProgramLog->LineCount(), 0);
+    EXPECT_EQ(mode_item_after_click, 3);
+    EXPECT_EQ(instrument.reg16(sim::reg::kMode), 0x0030);
+    EXPECT_EQ(form->ModeGroup->ItemIndex(), 3);
+    EXPECT_EQ(log_lines(*form), std::vector<std::string>{"qor_set_mode(QOR_MODE_SOURCE_EMULATION_1) = 0x00000000"});
 
     // The next tick refreshes again, at once answered.
     const std::size_t ticks_before = recorder.ticks.size();
     ASSERT_TRUE(run_until([&] { return version_reads() == 2 && !instrument_action_running(); }, 2500));
     EXPECT_EQ(recorder.ticks.size(), ticks_before + 1);
     EXPECT_FALSE(recorder.during_action.back());
-    EXPECT_EQ(frames().size(), 2 * refresh_frames().size());
+    EXPECT_EQ(frames().size(), 2 * refresh_frames().size() + 1);
     EXPECT_TRUE(form->Timer1->Enabled());
     form->AutoUpdateCheckBox->click();
+}
+
+// Ten clicks on the Mode group at random moments while "Auto Refresh" runs, every third
+// one inside a refresh: each click reaches the instrument and the log, in order. A user
+// clicks again only once the last click has shown, so no click replaces another.
+TEST_F(AutoRefreshTest, EveryModeClickReachesTheInstrumentAndTheLog)
+{
+    static const char *const mode_names[] = {"QOR_MODE_OFFLINE", "QOR_MODE_SNOOP_1", "QOR_MODE_SINK_EMULATION_1",
+                                             "QOR_MODE_SOURCE_EMULATION_1"};
+    constexpr int click_count = 10;
+    std::mt19937 random(1500);
+    std::uniform_int_distribution<int> gap_ms(200, 600);
+    std::uniform_int_distribution<int> offset_ms(0, 300);
+    std::uniform_int_distribution<int> step(1, 3);
+
+    std::vector<int> items;
+    int inside_refresh = 0;
+    int gap = gap_ms(random);
+    int offset = offset_ms(random);
+    QElapsedTimer since_logged;
+    since_logged.start();
+    QElapsedTimer refresh_seen;
+    QTimer moments;
+    QObject::connect(&moments, &QTimer::timeout, [&] {
+        const int clicked = static_cast<int>(items.size());
+        const bool refresh = running_instrument_action() == InstrumentAction::refresh;
+        // The gap to the next click counts from the moment the last one was logged; every
+        // third click also waits for a refresh and comes a random time into it.
+        if (clicked == click_count || form->ProgramLog->LineCount() != clicked)
+            since_logged.restart();
+        if (!refresh)
+            refresh_seen.invalidate();
+        else if (!refresh_seen.isValid())
+            refresh_seen.start();
+        if (since_logged.elapsed() < gap || (clicked % 3 == 1 && (!refresh || refresh_seen.elapsed() < offset)))
+            return;
+        inside_refresh += refresh ? 1 : 0;
+        const int item = (form->ModeGroup->ItemIndex() + step(random)) % 4;
+        items.push_back(item);
+        form->ModeGroup->Button(item)->click();
+        EXPECT_EQ(form->ModeGroup->ItemIndex(), item);
+        gap = gap_ms(random);
+        offset = offset_ms(random);
+    });
+    form->AutoUpdateCheckBox->click();
+    moments.start(5);
+    ASSERT_TRUE(run_until([&] { return form->ProgramLog->LineCount() == click_count; }, 15000))
+        << items.size() << " clicks, " << form->ProgramLog->LineCount() << " logged";
+    ASSERT_TRUE(run_until([&] { return !instrument_action_running(); }, 1000));
+    moments.stop();
+    form->AutoUpdateCheckBox->click();
+
+    std::vector<std::string> expected_lines;
+    std::vector<Bytes> expected_writes;
+    for (int item : items) {
+        expected_lines.push_back(std::string("qor_set_mode(") + mode_names[item] + ") = 0x00000000");
+        expected_writes.push_back(write_frame16(sim::reg::kMode, static_cast<uint16_t>(item << 4)));
+    }
+    std::vector<Bytes> writes;
+    for (const Bytes &frame : frames())
+        if (frame.front() == 0xF5)
+            writes.push_back(frame);
+    EXPECT_EQ(log_lines(*form), expected_lines);
+    EXPECT_EQ(writes, expected_writes);
+    EXPECT_EQ(instrument.reg16(sim::reg::kMode), items.back() << 4);
+    EXPECT_EQ(form->ModeGroup->ItemIndex(), items.back());
+    EXPECT_GE(inside_refresh, 3);
+    EXPECT_GE(version_reads(), 3u);
 }
 
 } // namespace

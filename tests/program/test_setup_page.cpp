@@ -1,6 +1,7 @@
 // The Setup page's handlers against the scripted library: what each action writes, shows
 // and logs, how a refresh reads the instrument back into the page, and how the page
 // refuses work that arrives while another instrument action waits.
+#include "InstrumentGuard.h"
 #include "UtilitiesLog.h"
 #include "program_fixture.h"
 
@@ -614,23 +615,109 @@ TEST_F(SetupPageTest, RadioGroupClickDuringAnotherActionReturnsToItsFormerItem)
     }
 }
 
-TEST_F(SetupPageTest, RadioGroupClickDuringARefreshIsRefused)
+// A click on each of the page's controls during a refresh is carried out once the
+// refresh is over, with the item the user chose even where the refresh read another.
+struct KeptClick {
+    uint32_t mode_read;
+    std::function<void(TForm1 &)> click;
+    const char *operation;
+    std::vector<uint64_t> args;
+    const char *line;
+};
+
+TEST_F(SetupPageTest, ClickDuringARefreshIsCarriedOutWhenTheRefreshEnds)
 {
     TForm1 &f = *form_;
-    answer_refresh(0x20, 0, 0, 0);
-    Reply slow_hotplug;
-    slow_hotplug.during = [&f] {
-        f.ModeGroup->SetItemIndex(3);
+    const KeptClick clicks[] = {
+        {0x20, [](TForm1 &form) { form.ModeGroup->SetItemIndex(1); }, "qor_set_mode", {0x10},
+         "qor_set_mode(QOR_MODE_SNOOP_1) = 0x00000000"},
+        {0x20, [](TForm1 &form) { form.StateGroup->SetItemIndex(1); }, "qor_set_state", {1},
+         "qor_set_state(QOR_STATE_RUN) = 0x00000000"},
+        {0x20, [](TForm1 &form) { form.HotPlugGroup->SetItemIndex(0); }, "qor_plug_out", {},
+         "qor_plug_out() = 0x00000000"},
+        {0x20, [](TForm1 &form) { form.SendHPDButton->click(); }, "qor_interrupt_request", {6},
+         "qor_interrupt_request(0x6) = 0x00000000"},
+        {0x30, [](TForm1 &form) { form.DPPowerPanel->OnClick(form.DPPowerPanel); }, "qor_enable_dppwr", {},
+         "qor_enable_dppwr() = 0x00000000"},
+    };
+    for (const KeptClick &click : clicks) {
+        SCOPED_TRACE(click.operation);
+        // Every control usable; the refresh reads Sink plugged in, or Source.
+        f.ModeGroup->RestoreItemIndex(2);
+        f.apply_mode_controls(2);
+        f.StateGroup->RestoreItemIndex(0);
+        f.HotPlugGroup->RestoreItemIndex(1);
+        f.SendHPDButton->setEnabled(true);
+        f.DPPowerGroup->setEnabled(true);
+        f.DPPowerPanel->SetCaption("Off");
+        begin_step();
+        answer_refresh(click.mode_read, 0, 1, 0);
+        Reply slow_version = version_reply();
+        slow_version.during = [&f, &click] { click.click(f); };
+        fake_library::script("qor_version_read", slow_version);
+
+        f.RefreshButton->click();
+
+        Lines expected = refresh_reads;
+        expected.push_back(click.operation);
+        EXPECT_EQ(call_names(), expected);
+        EXPECT_EQ(fake_library::calls().back().args, click.args);
+        EXPECT_EQ(logged(), Lines{click.line});
+        EXPECT_FALSE(instrument_action_running());
+    }
+}
+
+// Several clicks during one refresh: only the latest is carried out. A group whose click
+// is replaced, or which the refresh disables, shows what the refresh read of it.
+TEST_F(SetupPageTest, OnlyTheLatestClickDuringARefreshIsCarriedOut)
+{
+    TForm1 &f = *form_;
+    f.ModeGroup->RestoreItemIndex(3);
+    f.apply_mode_controls(3);
+    answer_refresh(0x20, 1, 0, 0);
+    Reply slow_version = version_reply();
+    slow_version.during = [&f] {
+        f.ModeGroup->SetItemIndex(1);
+        f.ModeGroup->SetItemIndex(0);
+    };
+    fake_library::script("qor_version_read", slow_version);
+    Reply slow_state = value_reply(1);
+    slow_state.during = [&f] {
+        EXPECT_EQ(f.ModeGroup->ItemIndex(), 0);
         f.StateGroup->SetItemIndex(1);
     };
-    fake_library::script("qor_get_hotplug", slow_hotplug);
+    fake_library::script("qor_get_state", slow_state);
     f.RefreshButton->click();
+    Lines expected = refresh_reads;
+    expected.push_back("qor_set_state");
+    EXPECT_EQ(call_names(), expected);
+    EXPECT_EQ(logged(), Lines{"qor_set_state(QOR_STATE_RUN) = 0x00000000"});
     EXPECT_EQ(f.ModeGroup->ItemIndex(), 2);
-    EXPECT_TRUE(f.ModeGroup->Button(2)->isChecked());
-    EXPECT_EQ(f.StateGroup->ItemIndex(), 0);
+
+    begin_step();
+    answer_refresh(0x00, 1, 0, 0);
+    slow_version.during = [&f] { f.StateGroup->SetItemIndex(0); };
+    fake_library::script("qor_version_read", slow_version);
+    f.Timer1Timer(f.Timer1);
     EXPECT_EQ(call_names(), refresh_reads);
     EXPECT_EQ(logged(), Lines{});
-    expect_layout(2);
+    EXPECT_EQ(f.StateGroup->ItemIndex(), 1);
+}
+
+TEST_F(SetupPageTest, ClickDuringAConnectionTestIsStillIgnored)
+{
+    TForm1 &f = *form_;
+    Reply slow_version = version_reply();
+    slow_version.during = [&f] { f.ModeGroup->SetItemIndex(3); };
+    fake_library::script("qor_version_read", slow_version);
+    f.SocketButton->click();
+    EXPECT_EQ(f.ModeGroup->ItemIndex(), 0);
+    // Nothing was kept for the next refresh either.
+    begin_step();
+    answer_refresh(0, 0, 0, 0);
+    f.RefreshButton->click();
+    EXPECT_EQ(call_names(), refresh_reads);
+    EXPECT_EQ(logged(), Lines{});
 }
 
 TEST_F(SetupPageTest, ButtonsAndPanelDuringAnotherActionDoNothing)

@@ -2,6 +2,7 @@
 #include "toolkit/StringGrid.h"
 
 #include <QEnterEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -104,6 +105,50 @@ TEST_F(StringGridTest, KeyFilterReplacesAndDiscardsIncludingTheKeyThatOpensTheEd
     EXPECT_EQ(seen, "ga-b\b");
     EXPECT_EQ(grid_->InplaceEditor()->text(), QStringLiteral("AB"));
     EXPECT_EQ(edits_, (std::vector<EditEvent>{{0, 0, "A"}, {0, 0, "AB"}}));
+}
+
+// Text that is not one Latin-1 character, or that an input method commits, on a hex cell:
+// every character passes the hex key filter, and a character beyond 8 bits never does.
+struct TypedText {
+    const char *title;
+    bool editor_open;
+    bool input_method;
+    QString text;
+    const char *cell;
+};
+
+TEST_F(StringGridTest, EveryTextReachingTheEditorPassesTheKeyFilter)
+{
+    const TypedText cases[] = {
+        {"euro key", false, false, QStringLiteral("\u20AC"), ""},
+        {"euro key in the editor", true, false, QStringLiteral("\u20AC"), "1"},
+        {"two letters", true, false, QStringLiteral("zz"), "1"},
+        {"letter and euro", false, false, QStringLiteral("b\u20AC"), "B"},
+        {"input method commit", false, true, QStringLiteral("7"), ""},
+        {"input method commit in the editor", true, true, QStringLiteral("\u00E97"), "1"},
+    };
+    grid_->OnKeyPress = [](TObject *sender, char &key) { main_form().EDIDGridKeyPress(sender, key); };
+    for (const TypedText &typed : cases) {
+        SCOPED_TRACE(typed.title);
+        grid_->SetCell(0, 0, "");
+        grid_->setCurrentCell(0, 0);
+        if (typed.editor_open) {
+            type("1");
+            ASSERT_NE(grid_->InplaceEditor(), nullptr);
+            EXPECT_FALSE(grid_->InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
+        }
+        QWidget *target = grid_->InplaceEditor() ? static_cast<QWidget *>(grid_->InplaceEditor()) : grid_;
+        if (typed.input_method) {
+            QInputMethodEvent commit;
+            commit.setCommitString(typed.text);
+            QApplication::sendEvent(target, &commit);
+        } else {
+            send_key(target, Qt::Key_unknown, typed.text);
+        }
+        EXPECT_EQ(grid_->Cell(0, 0), typed.cell);
+        if (grid_->InplaceEditor())
+            close_editor();
+    }
 }
 
 TEST_F(StringGridTest, ReturnClosesTheEditorWhateverTheKeyFilterDiscards)
