@@ -291,17 +291,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EdidPageTest, DescriptorBecomingTextSwitchesItsDisplayWhenThePointerLeaves)
 {
     std::fill(edid_buffer + 54, edid_buffer + 59, uint8_t{0});
+    std::fill(edid_buffer + 60, edid_buffer + 72, uint8_t{'z'});
     decode_edid_sections();
     click(f_->Timing1Grid, 3, 0);
     type_into_grid(f_->Timing1Grid, "FC");
     click(f_->Timing1Grid, 5, 0);
     type_into_grid(f_->Timing1Grid, "Q");
     EXPECT_EQ(edid_buffer[59], 'Q');
-    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0), hex(edid_buffer[60]));
+    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0), "7A");
     send_key(f_->Timing1Grid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
     QCoreApplication::processEvents();
     leave(f_->Timing1Grid);
-    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0), std::string(1, static_cast<char>(edid_buffer[60])));
+    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0), "z");
+    EXPECT_EQ(f_->Timing1Grid->Cell(17, 0), "7A");
 }
 
 TEST_F(EdidPageTest, PastedTextThatIsNotHexStoresNothing)
