@@ -29,7 +29,7 @@ TForm1::~TForm1()
 }
 
 // Binds the handlers that the window has so far. The page handlers still to come
-// (FormShow, the EDID, DPCD and Hardware pages) are bound here as their units arrive.
+// (FormShow, the DPCD and Hardware pages) are bound here as their units arrive.
 void TForm1::bind_events()
 {
     VerboseRadioGroup->OnClick = [this](TObject *Sender) { VerboseRadioGroupClick(Sender); };
@@ -46,6 +46,60 @@ void TForm1::bind_events()
     SocketIPEdit->OnChange = [this](TObject *Sender) { SocketIPEditChange(Sender); };
     SocketPortEdit->OnChange = [this](TObject *Sender) { SocketPortEditChange(Sender); };
     SocketButton->OnClick = [this](TObject *Sender) { SocketButtonClick(Sender); };
+
+    // EDID page.
+    EDIDReadFileButton->OnClick = [this](TObject *Sender) { EDIDReadFileButtonClick(Sender); };
+    EDIDWriteFileButton->OnClick = [this](TObject *Sender) { EDIDWriteFileButtonClick(Sender); };
+    EDIDGrid->OnDrawCell = [this](auto &&...a) { EDIDGridDrawCell(a...); };
+    EDIDGrid->OnMouseMove = [this](auto &&...a) { EDIDGridMouseMove(a...); };
+    EDIDGrid->OnMouseLeave = [this](TObject *Sender) { EDIDGridMouseLeave(Sender); };
+    EDIDGrid->OnSetEditText = [this](auto &&...a) { EDIDGridSetEditText(a...); };
+    for (TStringGrid *grid : {EDIDGrid, HeaderGrid, ProductIDGrid, VersionGrid, FeaturesGrid, ColorGrid, ETimingGrid,
+                              STimingGrid, ExtensionGrid, ChecksumGrid})
+        grid->OnKeyPress = [this](TObject *Sender, char &Key) { EDIDGridKeyPress(Sender, Key); };
+    for (TStringGrid *grid : {HeaderGrid, ProductIDGrid, VersionGrid, FeaturesGrid, ColorGrid, ETimingGrid,
+                              STimingGrid, ExtensionGrid, ChecksumGrid})
+        grid->OnMouseLeave = [this](TObject *Sender) { HeaderGridMouseLeave(Sender); };
+    HeaderGrid->OnMouseEnter = [this](TObject *Sender) { HeaderGridMouseEnter(Sender); };
+    ProductIDGrid->OnMouseEnter = [this](TObject *Sender) { ProductIDGridMouseEnter(Sender); };
+    VersionGrid->OnMouseEnter = [this](TObject *Sender) { VersionGridMouseEnter(Sender); };
+    FeaturesGrid->OnMouseEnter = [this](TObject *Sender) { FeaturesGridMouseEnter(Sender); };
+    ColorGrid->OnMouseEnter = [this](TObject *Sender) { ColorGridMouseEnter(Sender); };
+    ETimingGrid->OnMouseEnter = [this](TObject *Sender) { ETimingGridMouseEnter(Sender); };
+    STimingGrid->OnMouseEnter = [this](TObject *Sender) { STimingGridMouseEnter(Sender); };
+    Timing1Grid->OnMouseEnter = [this](TObject *Sender) { Timing1GridMouseEnter(Sender); };
+    Timing2Grid->OnMouseEnter = [this](TObject *Sender) { Timing2GridMouseEnter(Sender); };
+    Timing3Grid->OnMouseEnter = [this](TObject *Sender) { Timing3GridMouseEnter(Sender); };
+    Timing4Grid->OnMouseEnter = [this](TObject *Sender) { Timing4GridMouseEnter(Sender); };
+    ExtensionGrid->OnMouseEnter = [this](TObject *Sender) { ExtensionGridMouseEnter(Sender); };
+    ChecksumGrid->OnMouseEnter = [this](TObject *Sender) { ChecksumGridMouseEnter(Sender); };
+    Timing1Grid->OnMouseLeave = [this](TObject *Sender) { Timing1GridMouseLeave(Sender); };
+    Timing2Grid->OnMouseLeave = [this](TObject *Sender) { Timing2GridMouseLeave(Sender); };
+    Timing3Grid->OnMouseLeave = [this](TObject *Sender) { Timing3GridMouseLeave(Sender); };
+    Timing4Grid->OnMouseLeave = [this](TObject *Sender) { Timing4GridMouseLeave(Sender); };
+    HeaderGrid->OnSetEditText = [this](auto &&...a) { HeaderGridSetEditText(a...); };
+    ProductIDGrid->OnSetEditText = [this](auto &&...a) { ProductIDGridSetEditText(a...); };
+    VersionGrid->OnSetEditText = [this](auto &&...a) { VersionGridSetEditText(a...); };
+    FeaturesGrid->OnSetEditText = [this](auto &&...a) { FeaturesGridSetEditText(a...); };
+    ColorGrid->OnSetEditText = [this](auto &&...a) { ColorGridSetEditText(a...); };
+    ETimingGrid->OnSetEditText = [this](auto &&...a) { ETimingGridSetEditText(a...); };
+    STimingGrid->OnSetEditText = [this](auto &&...a) { STimingGridSetEditText(a...); };
+    ExtensionGrid->OnSetEditText = [this](auto &&...a) { ExtensionGridSetEditText(a...); };
+    ChecksumGrid->OnSetEditText = [this](auto &&...a) { ChecksumGridSetEditText(a...); };
+    Timing1Grid->OnSetEditText = [this](auto &&...a) { Timing1GridSetEditText(a...); };
+    Timing2Grid->OnSetEditText = [this](auto &&...a) { Timing2GridSetEditText(a...); };
+    Timing3Grid->OnSetEditText = [this](auto &&...a) { Timing3GridSetEditText(a...); };
+    Timing4Grid->OnSetEditText = [this](auto &&...a) { Timing4GridSetEditText(a...); };
+    Timing1Grid->OnKeyPress = [this](TObject *Sender, char &Key) { Timing1GridKeyPress(Sender, Key); };
+    Timing2Grid->OnKeyPress = [this](TObject *Sender, char &Key) { Timing2GridKeyPress(Sender, Key); };
+    Timing3Grid->OnKeyPress = [this](TObject *Sender, char &Key) { Timing3GridKeyPress(Sender, Key); };
+    Timing4Grid->OnKeyPress = [this](TObject *Sender, char &Key) { Timing4GridKeyPress(Sender, Key); };
+    Timing1Grid->OnMouseMove = [this](auto &&...a) { Timing1GridMouseMove(a...); };
+    Timing2Grid->OnMouseMove = [this](auto &&...a) { Timing2GridMouseMove(a...); };
+    Timing3Grid->OnMouseMove = [this](auto &&...a) { Timing3GridMouseMove(a...); };
+    Timing4Grid->OnMouseMove = [this](auto &&...a) { Timing4GridMouseMove(a...); };
+    for (TStringGrid *grid : {Timing1Grid, Timing2Grid, Timing3Grid, Timing4Grid})
+        grid->OnClick = [this](TObject *Sender) { Timing1GridClick(Sender); };
 }
 
 namespace {

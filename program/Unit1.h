@@ -157,6 +157,61 @@ public:
     bool test_connection();
     void clear_status_labels();
 
+    // EDID page (Unit1Edid.cpp): the data file buttons.
+    void EDIDReadFileButtonClick(TObject *Sender);
+    void EDIDWriteFileButtonClick(TObject *Sender);
+    // Highlighting and hover: a section grid under the pointer highlights its bytes in
+    // EDIDGrid; the pointer over EDIDGrid selects the section grid of the byte under it.
+    void clear_edid_highlight();
+    void HeaderGridMouseEnter(TObject *Sender);
+    void ProductIDGridMouseEnter(TObject *Sender);
+    void VersionGridMouseEnter(TObject *Sender);
+    void FeaturesGridMouseEnter(TObject *Sender);
+    void ColorGridMouseEnter(TObject *Sender);
+    void ETimingGridMouseEnter(TObject *Sender);
+    void STimingGridMouseEnter(TObject *Sender);
+    void Timing1GridMouseEnter(TObject *Sender);
+    void Timing2GridMouseEnter(TObject *Sender);
+    void Timing3GridMouseEnter(TObject *Sender);
+    void Timing4GridMouseEnter(TObject *Sender);
+    void ExtensionGridMouseEnter(TObject *Sender);
+    void ChecksumGridMouseEnter(TObject *Sender);
+    void HeaderGridMouseLeave(TObject *Sender);
+    void Timing1GridMouseLeave(TObject *Sender);
+    void Timing2GridMouseLeave(TObject *Sender);
+    void Timing3GridMouseLeave(TObject *Sender);
+    void Timing4GridMouseLeave(TObject *Sender);
+    void EDIDGridDrawCell(TObject *Sender, int ACol, int ARow, const TRect &Rect, TGridDrawState State);
+    void EDIDGridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void EDIDGridMouseLeave(TObject *Sender);
+    void clear_section_selection();
+    // Shows every cell of the section's grid selected; a number above 12 does nothing.
+    void select_section_grid(uint32_t section);
+    // Editing: every change of a cell editor's text stores its byte at once.
+    void EDIDGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void HeaderGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void ProductIDGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void VersionGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void FeaturesGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void ColorGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void ETimingGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void STimingGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void ExtensionGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void ChecksumGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void Timing1GridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void Timing2GridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void Timing3GridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void Timing4GridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void Timing1GridKeyPress(TObject *Sender, char &Key);
+    void Timing2GridKeyPress(TObject *Sender, char &Key);
+    void Timing3GridKeyPress(TObject *Sender, char &Key);
+    void Timing4GridKeyPress(TObject *Sender, char &Key);
+    void Timing1GridClick(TObject *Sender);
+    void Timing1GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Timing2GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Timing3GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Timing4GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+
     // Status texts of the main window's labels.
     void show_transferring();
     void show_io_in_progress();
@@ -175,6 +230,13 @@ private:
     uint32_t read_setup_page();
     // The DP power panel showing on or off: caption, colour and, when asked, the bevel.
     void show_dp_power(bool on, bool with_bevel);
+    // The EDID page's shared steps: entering section grid s, storing a section grid's
+    // byte base + column, and a Timing grid's edit and key filter for descriptor k.
+    void highlight_section(int section);
+    void edit_section_byte(int base, int ACol, int ARow, const std::string &Value);
+    void edit_timing_byte(int k, int ACol, int ARow, const std::string &Value);
+    void filter_timing_key(TObject *Sender, int k, char &Key);
+    void track_timing_pointer(TStringGrid *grid, int X, int Y);
 };
 
 // The one main window.
@@ -188,6 +250,16 @@ extern int32_t verbosity;
 extern std::string last_status_name;
 // Set while refresh_setup_page runs: the radio groups it moves must not write back.
 extern bool refreshing;
+// The byte range highlighted in EDIDGrid while a section grid is under the pointer;
+// both -1 when none is.
+extern int32_t highlight_first;
+extern int32_t highlight_last;
+// Section whose grid shows selected while the pointer is over EDIDGrid; -1 outside it.
+extern int32_t hovered_section;
+// The Timing grid cell under the pointer, as (row << 4) | column, -1 on no cell; and its
+// value at the last click on a Timing grid, which decides the Timing grids' key filter.
+extern int32_t hovered_timing_cell;
+extern int32_t clicked_timing_cell;
 
 // "Firmware Version " and the 8 version bytes as 16 upper-case hex digits.
 std::string firmware_version_text(const uint8_t *version);

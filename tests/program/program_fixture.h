@@ -63,3 +63,14 @@ inline int key_code_of(char c)
         return Qt::Key_A + (c - 'a');
     return static_cast<unsigned char>(c);
 }
+
+// Types text into a grid as the user would: a key reaches the grid while no editor is
+// open (which opens one on the current cell), and the open editor otherwise.
+inline void type_into_grid(TStringGrid *grid, const std::string &text)
+{
+    for (char c : text) {
+        QWidget *target = grid->InplaceEditor() ? static_cast<QWidget *>(grid->InplaceEditor()) : grid;
+        const int key = c == '\b' ? int{Qt::Key_Backspace} : key_code_of(c);
+        send_key(target, key, QString(QChar(static_cast<uchar>(c))));
+    }
+}

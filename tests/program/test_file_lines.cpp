@@ -1,12 +1,11 @@
+#include "file_size_limit.h"
 #include "toolkit/StringList.h"
 
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace {
 
@@ -103,17 +102,10 @@ TEST_F(FileLinesTest, FailedSaveKeepsTheOldFileWhole)
     write_raw("old\r\n");
     TStringList lines;
     lines.Add(std::string(4096, 'x'));
-    // A file size limit makes the write fail whoever runs the test (root ignores a
-    // read-only folder).
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto *const previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(lines.SaveToFile(path_), std::runtime_error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_THROW(lines.SaveToFile(path_), std::runtime_error);
+    }
     EXPECT_EQ(read_raw(), "old\r\n");
 }
 

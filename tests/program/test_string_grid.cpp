@@ -43,13 +43,7 @@ protected:
 
     // Types text as the user would: the first key reaches the grid, which opens the editor;
     // the following keys reach the open editor.
-    void type(const std::string &text)
-    {
-        for (char c : text) {
-            QWidget *target = grid_->InplaceEditor() ? static_cast<QWidget *>(grid_->InplaceEditor()) : grid_;
-            send_key(target, key_code_of(c), QString(QChar(static_cast<uchar>(c))));
-        }
-    }
+    void type(const std::string &text) { type_into_grid(grid_, text); }
     void close_editor()
     {
         ASSERT_NE(grid_->InplaceEditor(), nullptr);
