@@ -46,6 +46,16 @@ void TForm1::bind_events()
     SocketIPEdit->OnChange = [this](TObject *Sender) { SocketIPEditChange(Sender); };
     SocketPortEdit->OnChange = [this](TObject *Sender) { SocketPortEditChange(Sender); };
     SocketButton->OnClick = [this](TObject *Sender) { SocketButtonClick(Sender); };
+
+    DPCDGrid->OnKeyPress = [this](TObject *Sender, char &Key) { EDIDGridKeyPress(Sender, Key); };
+    DPCDGrid->OnSetEditText = [this](TObject *Sender, int ACol, int ARow, const std::string &Value) {
+        DPCDGridSetEditText(Sender, ACol, ARow, Value);
+    };
+    DPCDTrackBar->OnChange = [this](TObject *Sender) { DPCDTrackBarChange(Sender); };
+    DPCDReadFileButton->OnClick = [this](TObject *Sender) { DPCDReadFileButtonClick(Sender); };
+    DPCDWriteFileButton->OnClick = [this](TObject *Sender) { DPCDWriteFileButtonClick(Sender); };
+    DPCDReadButton->OnClick = [this](TObject *Sender) { DPCDReadButtonClick(Sender); };
+    DPCDWriteButton->OnClick = [this](TObject *Sender) { DPCDWriteButtonClick(Sender); };
 }
 
 namespace {
@@ -132,7 +142,6 @@ bool TForm1::show_results_status(uint32_t word)
 {
     if (word & QOR_RESULT_SUCCESSFUL)
         return true;
-    if (const char *phrase = results_status_phrase(word))
-        StatusLabel2->SetCaption(std::string("status = ") + phrase);
+    StatusLabel2->SetCaption("status = " + results_failure_phrase(word));
     return false;
 }
