@@ -3,6 +3,7 @@
 // texts and answers file dialogs from a script, and key events sent straight to widgets.
 #include "FakeLibrary.h"
 #include "Unit1.h"
+#include "UtilitiesLog.h"
 #include "toolkit/Modal.h"
 
 #include <QApplication>
@@ -63,3 +64,24 @@ inline int key_code_of(char c)
         return Qt::Key_A + (c - 'a');
     return static_cast<unsigned char>(c);
 }
+
+// The log pane's lines written since start(), a half-collected line dropped first.
+class LogWatch
+{
+public:
+    void start()
+    {
+        log_line[0] = '\0';
+        start_ = main_form().ProgramLog->LineCount();
+    }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> added;
+        for (int i = start_; i < main_form().ProgramLog->LineCount(); ++i)
+            added.push_back(main_form().ProgramLog->Line(i));
+        return added;
+    }
+
+private:
+    int start_ = 0;
+};

@@ -2,7 +2,6 @@
 // each outcome of a Read or Write shows and logs.
 #include "Dpcd.h"
 #include "InstrumentGuard.h"
-#include "UtilitiesLog.h"
 #include "program_fixture.h"
 
 #include <QElapsedTimer>
@@ -47,21 +46,12 @@ protected:
         form_->DPCDStatusLabel->SetCaption("page");
         form_->DPCDStatusLabel2->SetCaption("status");
         form_->StatusLabel2->SetCaption("two");
-        log_line[0] = '\0';
-        log_start_ = form_->ProgramLog->LineCount();
-    }
-
-    Lines logged() const
-    {
-        Lines lines;
-        for (int i = log_start_; i < form_->ProgramLog->LineCount(); ++i)
-            lines.push_back(form_->ProgramLog->Line(i));
-        return lines;
+        log_.start();
     }
 
     TForm1 *form_ = nullptr;
     RecordingSeam seam_;
-    int log_start_ = 0;
+    LogWatch log_;
 };
 
 // Write: the bytes sent and the field afterwards for a typed data text.
@@ -161,7 +151,7 @@ TEST_P(DpcdIoOutcome, LabelDataFieldAndLog)
         expected.push_back(trace);
     }
     expected.insert(expected.end(), c.log_after_traces.begin(), c.log_after_traces.end());
-    EXPECT_EQ(logged(), expected);
+    EXPECT_EQ(log_.lines(), expected);
 }
 
 const uint32_t complete = 0x80800000u;
@@ -198,7 +188,7 @@ TEST_F(DpcdIoTest, TenBusyAnswersTimeOut)
         fake_library::reset();
         fake_library::set_default("qor_results_read", results(busy));
         form_->DPCDDataEdit->SetText("AA");
-        log_start_ = form_->ProgramLog->LineCount();
+        log_.start();
         QElapsedTimer clock;
         clock.start();
         (write ? form_->DPCDWriteButton : form_->DPCDReadButton)->click();
@@ -206,8 +196,8 @@ TEST_F(DpcdIoTest, TenBusyAnswersTimeOut)
         EXPECT_EQ(fake_library::count_of("qor_results_read"), 10);
         EXPECT_EQ(form_->DPCDStatusLabel2->Caption(), "qor_results_read() timed out");
         EXPECT_EQ(form_->DPCDDataEdit->Text(), write ? "AA00000000000000" : "");
-        EXPECT_EQ(logged().size(), 12u);
-        EXPECT_EQ(logged().back(), write ? "Write DPCD, failed, timed out" : "Read DPCD, failed, timed out");
+        EXPECT_EQ(log_.lines().size(), 12u);
+        EXPECT_EQ(log_.lines().back(), write ? "Write DPCD, failed, timed out" : "Read DPCD, failed, timed out");
     }
 }
 
@@ -220,7 +210,7 @@ TEST_F(DpcdIoTest, FieldThatIsNotANumberStopsBeforeAnyRequest)
     form_->DPCDWriteButton->click();
     EXPECT_EQ(seam_.errors, (Lines{"'12G' is not a valid integer value", "'x' is not a valid integer value"}));
     EXPECT_TRUE(fake_library::calls().empty());
-    EXPECT_TRUE(logged().empty());
+    EXPECT_TRUE(log_.lines().empty());
     EXPECT_EQ(form_->DPCDStatusLabel2->Caption(), "transferring . .");
     EXPECT_EQ(form_->DPCDDataEdit->Text(), "PREV");
 }

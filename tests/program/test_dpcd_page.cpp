@@ -1,6 +1,5 @@
 // The DPCD page: the paged grid, its track bar and cell edits, and the data file buttons.
 #include "Dpcd.h"
-#include "UtilitiesLog.h"
 #include "program_fixture.h"
 #include "toolkit/Handlers.h"
 #include "toolkit/Platform.h"
@@ -26,19 +25,10 @@ protected:
         init_dpcd_grid();
         form_->DPCDTrackBar->SetPosition(0);
         show_dpcd_page(0);
-        log_line[0] = '\0';
-        log_start_ = form_->ProgramLog->LineCount();
+        log_.start();
         path_ = executable_folder() + "dpcd_page_test.dpd";
     }
     void TearDown() override { std::remove(path_.c_str()); }
-
-    Lines logged() const
-    {
-        Lines lines;
-        for (int i = log_start_; i < form_->ProgramLog->LineCount(); ++i)
-            lines.push_back(form_->ProgramLog->Line(i));
-        return lines;
-    }
 
     // Types keys into the cell at (col, row) as the user would, then closes the editor.
     void type_in_cell(int col, int row, const std::string &keys)
@@ -54,7 +44,7 @@ protected:
 
     TForm1 *form_ = nullptr;
     RecordingSeam seam_;
-    int log_start_ = 0;
+    LogWatch log_;
     std::string path_;
 };
 
@@ -135,7 +125,7 @@ TEST_F(DpcdPageTest, SaveThenLoadGivesTheSameBytesAndPageZero)
     EXPECT_EQ(form_->DPCDTrackBar->Position(), 0);
     EXPECT_EQ(form_->DPCDGrid->Cell(0, 16), "0F0");
     EXPECT_EQ(form_->DPCDGrid->Cell(2, 1), "0D");
-    EXPECT_EQ(logged(), (Lines{"Writing DPCD to file, ok", "Reading DPCD from file, ok"}));
+    EXPECT_EQ(log_.lines(), (Lines{"Writing DPCD to file, ok", "Reading DPCD from file, ok"}));
     EXPECT_TRUE(seam_.messages.empty());
 }
 
@@ -149,7 +139,7 @@ TEST_F(DpcdPageTest, BadNumberShowsTheMessageAndStillLogsTheLoad)
     EXPECT_EQ(dpcd_buffer[1], 1);
     EXPECT_EQ(dpcd_buffer[4], 0);
     EXPECT_EQ(dpcd_buffer[9], 0);
-    EXPECT_EQ(logged(), Lines{"Reading DPCD from file, ok"});
+    EXPECT_EQ(log_.lines(), Lines{"Reading DPCD from file, ok"});
 }
 
 TEST_F(DpcdPageTest, FilesThatCannotBeOpenedChangeNothingAndLogNothing)
@@ -166,7 +156,7 @@ TEST_F(DpcdPageTest, FilesThatCannotBeOpenedChangeNothingAndLogNothing)
     EXPECT_NE(seam_.errors[0].find(missing), std::string::npos) << seam_.errors[0];
     EXPECT_NE(seam_.errors[1].find(missing), std::string::npos) << seam_.errors[1];
     EXPECT_EQ(dpcd_buffer[3], 3);
-    EXPECT_TRUE(logged().empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 } // namespace
