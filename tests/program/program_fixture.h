@@ -66,22 +66,14 @@ inline int key_code_of(char c)
 }
 
 // The log pane's lines written since start(), a half-collected line dropped first.
-class LogWatch
-{
-public:
-    void start()
-    {
-        log_line[0] = '\0';
-        start_ = main_form().ProgramLog->LineCount();
-    }
+struct LogWatch {
+    void start() { log_line[0] = '\0'; first = main_form().ProgramLog->LineCount(); }
     std::vector<std::string> lines() const
     {
         std::vector<std::string> added;
-        for (int i = start_; i < main_form().ProgramLog->LineCount(); ++i)
+        for (int i = first; i < main_form().ProgramLog->LineCount(); ++i)
             added.push_back(main_form().ProgramLog->Line(i));
         return added;
     }
-
-private:
-    int start_ = 0;
+    int first = 0;
 };

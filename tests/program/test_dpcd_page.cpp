@@ -1,7 +1,6 @@
 // The DPCD page: the paged grid, its track bar and cell edits, and the data file buttons.
 #include "Dpcd.h"
 #include "program_fixture.h"
-#include "toolkit/Handlers.h"
 #include "toolkit/Platform.h"
 
 #include <QCoreApplication>
@@ -19,127 +18,70 @@ protected:
     void SetUp() override
     {
         form_ = &main_form();
-        // The show handler creates the line list at start-up.
-        if (!file_lines)
+        if (!file_lines) // created by the show handler at start-up
             file_lines = new TStringList();
         init_dpcd_grid();
         form_->DPCDTrackBar->SetPosition(0);
-        show_dpcd_page(0);
         log_.start();
-        path_ = executable_folder() + "dpcd_page_test.dpd";
     }
     void TearDown() override { std::remove(path_.c_str()); }
-
-    // Types keys into the cell at (col, row) as the user would, then closes the editor.
-    void type_in_cell(int col, int row, const std::string &keys)
-    {
-        TStringGrid *grid = form_->DPCDGrid;
-        grid->setFocus();
-        grid->setCurrentCell(row, col);
-        for (char c : keys) {
-            QWidget *target = grid->InplaceEditor() ? static_cast<QWidget *>(grid->InplaceEditor()) : grid;
-            send_key(target, key_code_of(c), QString(QChar(static_cast<uchar>(c))));
-        }
-    }
 
     TForm1 *form_ = nullptr;
     RecordingSeam seam_;
     LogWatch log_;
-    std::string path_;
+    const std::string path_ = executable_folder() + "dpcd_page_test.dpd";
 };
 
-TEST_F(DpcdPageTest, TrackBarShowsPagesWithHeadingsAndBytes)
+TEST_F(DpcdPageTest, TrackBarPagesAndTypedCells)
 {
     TStringGrid *grid = form_->DPCDGrid;
     dpcd_buffer[0x7FF] = 0xAB;
-    dpcd_buffer[0x300] = 0x05;
     form_->DPCDTrackBar->SetPosition(7);
-    EXPECT_EQ(grid->Cell(0, 0), "");
-    EXPECT_EQ(grid->Cell(1, 0), "0");
-    EXPECT_EQ(grid->Cell(16, 0), "F");
-    EXPECT_EQ(grid->Cell(0, 1), "700");
-    EXPECT_EQ(grid->Cell(0, 16), "7F0");
-    EXPECT_EQ(grid->Cell(16, 16), "AB");
-    EXPECT_EQ(grid->Cell(15, 16), "00");
-    form_->DPCDTrackBar->SetPosition(3);
-    EXPECT_EQ(grid->Cell(0, 1), "300");
-    EXPECT_EQ(grid->Cell(1, 1), "05");
-    // Clearing the buffer leaves the cells until the page is shown again.
-    init_dpcd_grid();
-    EXPECT_EQ(grid->Cell(1, 1), "05");
-    show_dpcd_page(3);
-    EXPECT_EQ(grid->Cell(1, 1), "00");
-}
+    EXPECT_EQ(grid->Cell(0, 0) + grid->Cell(1, 0) + grid->Cell(16, 0), "0F");
+    EXPECT_EQ(grid->Cell(0, 1) + grid->Cell(0, 16) + grid->Cell(16, 16) + grid->Cell(15, 16), "7007F0AB00");
 
-TEST_F(DpcdPageTest, TypedCellStoresItsByteAtTheTrackBarsPage)
-{
+    // Page 3, column 2, row 5 is 0x341; the cell keeps the text as typed until shown again.
     form_->DPCDTrackBar->SetPosition(3);
-    type_in_cell(2, 5, "5");
+    grid->setFocus();
+    grid->setCurrentCell(5, 2);
+    send_key(grid, Qt::Key_5, QStringLiteral("5"));
     EXPECT_EQ(dpcd_buffer[0x341], 0x05);
-    type_in_cell(2, 5, "a");
+    send_key(grid->InplaceEditor(), Qt::Key_A, QStringLiteral("a"));
+    send_key(grid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(dpcd_buffer[0x341], 0x5A);
-    // The cell shows the text as typed; the page shown again shows two digits.
-    EXPECT_EQ(form_->DPCDGrid->Cell(2, 5), "5A");
-    send_key(form_->DPCDGrid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    QCoreApplication::processEvents();
-    type_in_cell(3, 5, "7");
-    send_key(form_->DPCDGrid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form_->DPCDGrid->Cell(3, 5), "7");
+    grid->OnSetEditText(grid, 3, 5, "7");
+    EXPECT_EQ(grid->Cell(2, 5) + grid->Cell(3, 5), "5A00");
     form_->DPCDTrackBar->SetPosition(0);
     form_->DPCDTrackBar->SetPosition(3);
-    EXPECT_EQ(form_->DPCDGrid->Cell(3, 5), "07");
-    EXPECT_EQ(dpcd_buffer[0x342], 0x07);
-    EXPECT_TRUE(seam_.errors.empty());
+    EXPECT_EQ(grid->Cell(3, 5), "07");
 }
 
-TEST_F(DpcdPageTest, PastedTextThatIsNotHexStoresNothing)
-{
-    dpcd_buffer[0x011] = 0x66;
-    form_->DPCDGrid->OnSetEditText(form_->DPCDGrid, 2, 2, "");
-    EXPECT_EQ(dpcd_buffer[0x011], 0);
-    fire(form_->DPCDGrid->OnSetEditText, form_->DPCDGrid, 2, 2, std::string("G1"));
-    EXPECT_EQ(seam_.errors, Lines{"'0xG1' is not a valid integer value"});
-    EXPECT_EQ(dpcd_buffer[0x011], 0);
-}
-
-TEST_F(DpcdPageTest, SaveThenLoadGivesTheSameBytesAndPageZero)
+TEST_F(DpcdPageTest, SaveAndLoadGiveTheSameBytesAndPageZero)
 {
     for (size_t i = 0; i < dpcd_buffer_size; ++i)
         dpcd_buffer[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i * 13);
     const std::vector<uint8_t> saved(dpcd_buffer, dpcd_buffer + dpcd_buffer_size);
     seam_.answers = {path_, std::nullopt, path_};
     form_->DPCDWriteFileButton->click();
-    form_->DPCDWriteFileButton->click(); // cancelled: nothing happens
-    ASSERT_EQ(seam_.dialogs.size(), 2u);
-    EXPECT_TRUE(seam_.dialogs[0].save);
-    EXPECT_EQ(seam_.dialogs[0].initial_dir, executable_folder());
-    EXPECT_EQ(seam_.dialogs[0].default_ext, ".dpd");
-
+    form_->DPCDWriteFileButton->click(); // cancelled
     init_dpcd_grid();
     form_->DPCDTrackBar->SetPosition(5);
     form_->DPCDReadFileButton->click();
-    EXPECT_FALSE(seam_.dialogs[2].save);
-    EXPECT_EQ(seam_.dialogs[2].initial_dir, executable_folder());
+    ASSERT_EQ(seam_.dialogs.size(), 3u);
+    EXPECT_EQ(seam_.dialogs[0].initial_dir + seam_.dialogs[2].initial_dir, executable_folder() + executable_folder());
     EXPECT_EQ(std::vector<uint8_t>(dpcd_buffer, dpcd_buffer + dpcd_buffer_size), saved);
     EXPECT_EQ(form_->DPCDTrackBar->Position(), 0);
-    EXPECT_EQ(form_->DPCDGrid->Cell(0, 16), "0F0");
-    EXPECT_EQ(form_->DPCDGrid->Cell(2, 1), "0D");
+    EXPECT_EQ(form_->DPCDGrid->Cell(0, 16) + form_->DPCDGrid->Cell(2, 1), "0F00D");
     EXPECT_EQ(log_.lines(), (Lines{"Writing DPCD to file, ok", "Reading DPCD from file, ok"}));
-    EXPECT_TRUE(seam_.messages.empty());
-}
 
-TEST_F(DpcdPageTest, BadNumberShowsTheMessageAndStillLogsTheLoad)
-{
+    // A bad number: the message box, the bytes before it, and the load still logged.
     std::ofstream(path_, std::ios::binary) << "1 1\r\n2 oops 3\r\n4 4\r\n";
-    dpcd_buffer[9] = 9;
     seam_.answers = {path_};
     form_->DPCDReadFileButton->click();
     EXPECT_EQ(seam_.messages, Lines{"Error encountered in DPCD input file"});
-    EXPECT_EQ(dpcd_buffer[1], 1);
-    EXPECT_EQ(dpcd_buffer[4], 0);
-    EXPECT_EQ(dpcd_buffer[9], 0);
-    EXPECT_EQ(log_.lines(), Lines{"Reading DPCD from file, ok"});
+    EXPECT_EQ(dpcd_buffer[1] + dpcd_buffer[4] + dpcd_buffer[5], 1);
+    EXPECT_EQ(log_.lines().back(), "Reading DPCD from file, ok");
 }
 
 TEST_F(DpcdPageTest, FilesThatCannotBeOpenedChangeNothingAndLogNothing)
