@@ -29,7 +29,9 @@ protected:
     TForm1 *form_ = nullptr;
     RecordingSeam seam_;
     LogWatch log_;
-    const std::string path_ = executable_folder() + "dpcd_page_test.dpd";
+    // One file per test: ctest runs the tests in parallel processes.
+    const std::string path_ =
+        executable_folder() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".dpd";
 };
 
 TEST_F(DpcdPageTest, TrackBarPagesAndTypedCells)
