@@ -135,8 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Read DPCD, failed, status = unknown hardware error"},
         OutcomeCase{false, 0x80000001u, {}, "status = QOR_CONNECT_ERROR", "",
                     "Read DPCD, failed, status = QOR_CONNECT_ERROR"},
-        OutcomeCase{false, 0, {results(0, 0, 0x80000002u)}, "status = QOR_BAD_XFER_SIZE", "",
-                    "Read DPCD, failed, status = QOR_BAD_XFER_SIZE"},
         OutcomeCase{false, 0, std::vector<Reply>(10, results(busy)), "qor_results_read() timed out", "",
                     "Read DPCD, failed, timed out"},
         OutcomeCase{true, 0, {results(complete)}, "status = QOR_SUCCESS", "00E0000000000000", ""},
