@@ -156,6 +156,7 @@ TEST_F(DpcdIoTest, TraceLines)
                                    "qor_results_read(7, 0x40000000, 5, 4294967301, 3, data) = 0x00000000",
                                    "qor_results_read(7, 0x40000000, 5, 4294967301, 3, data) = 0x80000002",
                                    "Read DPCD, failed, status = QOR_BAD_XFER_SIZE"}));
+    EXPECT_EQ(form_->DPCDDataEdit->Text(), "");
 }
 
 TEST_F(DpcdIoTest, NoRequestForAFieldThatIsNotANumberOrWhileAnotherActionWaits)
