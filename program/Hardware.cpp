@@ -19,8 +19,7 @@ void describe_results_status()
         status_text = "Function Complete";
         return;
     }
-    const char *phrase = results_status_phrase(results_status);
-    status_text = phrase ? phrase : "unknown hardware error";
+    status_text = results_failure_phrase(results_status);
 }
 
 void describe_last_error()

@@ -100,3 +100,9 @@ const char *results_status_phrase(uint32_t word)
     }
     return nullptr;
 }
+
+std::string results_failure_phrase(uint32_t word)
+{
+    const char *phrase = results_status_phrase(word);
+    return phrase ? phrase : "unknown hardware error";
+}

@@ -28,4 +28,9 @@ std::string library_status_bare_text(uint32_t code);
 // nullptr when bit 31 (successful) is set or none of those bits is set.
 const char *results_status_phrase(uint32_t word);
 
+// What went wrong in a results status word whose successful bit is clear: the phrase of
+// its first error bit, or "unknown hardware error" when it has none (busy or ack only),
+// so that a failed result is never left without words.
+std::string results_failure_phrase(uint32_t word);
+
 #endif

@@ -100,6 +100,17 @@ void TForm1::bind_events()
     Timing4Grid->OnMouseMove = [this](auto &&...a) { Timing4GridMouseMove(a...); };
     for (TStringGrid *grid : {Timing1Grid, Timing2Grid, Timing3Grid, Timing4Grid})
         grid->OnClick = [this](TObject *Sender) { Timing1GridClick(Sender); };
+
+    // DPCD page.
+    DPCDGrid->OnKeyPress = [this](TObject *Sender, char &Key) { EDIDGridKeyPress(Sender, Key); };
+    DPCDGrid->OnSetEditText = [this](TObject *Sender, int ACol, int ARow, const std::string &Value) {
+        DPCDGridSetEditText(Sender, ACol, ARow, Value);
+    };
+    DPCDTrackBar->OnChange = [this](TObject *Sender) { DPCDTrackBarChange(Sender); };
+    DPCDReadFileButton->OnClick = [this](TObject *Sender) { DPCDReadFileButtonClick(Sender); };
+    DPCDWriteFileButton->OnClick = [this](TObject *Sender) { DPCDWriteFileButtonClick(Sender); };
+    DPCDReadButton->OnClick = [this](TObject *Sender) { DPCDReadButtonClick(Sender); };
+    DPCDWriteButton->OnClick = [this](TObject *Sender) { DPCDWriteButtonClick(Sender); };
 }
 
 namespace {
@@ -186,7 +197,6 @@ bool TForm1::show_results_status(uint32_t word)
 {
     if (word & QOR_RESULT_SUCCESSFUL)
         return true;
-    if (const char *phrase = results_status_phrase(word))
-        StatusLabel2->SetCaption(std::string("status = ") + phrase);
+    StatusLabel2->SetCaption("status = " + results_failure_phrase(word));
     return false;
 }

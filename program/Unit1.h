@@ -212,6 +212,14 @@ public:
     void Timing3GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void Timing4GridMouseMove(TObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // DPCD page.
+    void DPCDTrackBarChange(TObject *Sender);
+    void DPCDGridSetEditText(TObject *Sender, int ACol, int ARow, const std::string &Value);
+    void DPCDWriteFileButtonClick(TObject *Sender);
+    void DPCDReadFileButtonClick(TObject *Sender);
+    void DPCDReadButtonClick(TObject *Sender);
+    void DPCDWriteButtonClick(TObject *Sender);
+
     // Status texts of the main window's labels.
     void show_transferring();
     void show_io_in_progress();

@@ -296,7 +296,7 @@ void TForm1::create_dpcd_page()
     DPCDGrid->SetDefaultRowHeight(18);
     DPCDGrid->FitToCells();
     DPCDGrid->move(8, 26);
-    caption_label(page, "DPCD data (2048 bytes)", 8, 6, DPCDGrid, 0, false, true);
+    caption_label(page, "DPCD data (2048 bytes)", 8, 6, DPCDGrid, DPCDGrid->width(), true, true);
 
     const int grid_right = 8 + DPCDGrid->width();
     const int grid_bottom = 26 + DPCDGrid->height();

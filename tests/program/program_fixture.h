@@ -3,6 +3,7 @@
 // texts and answers file dialogs from a script, and key events sent straight to widgets.
 #include "FakeLibrary.h"
 #include "Unit1.h"
+#include "UtilitiesLog.h"
 #include "toolkit/Modal.h"
 
 #include <QApplication>
@@ -74,3 +75,16 @@ inline void type_into_grid(TStringGrid *grid, const std::string &text)
         send_key(target, key, QString(QChar(static_cast<uchar>(c))));
     }
 }
+
+// The log pane's lines written since start(), a half-collected line dropped first.
+struct LogWatch {
+    void start() { log_line[0] = '\0'; first = main_form().ProgramLog->LineCount(); }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> added;
+        for (int i = first; i < main_form().ProgramLog->LineCount(); ++i)
+            added.push_back(main_form().ProgramLog->Line(i));
+        return added;
+    }
+    int first = 0;
+};

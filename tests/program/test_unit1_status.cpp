@@ -56,9 +56,13 @@ TEST_F(Unit1StatusTest, ResultsStatusWritesOnlyStatusLabel2)
 {
     EXPECT_TRUE(form_->show_results_status(0xA0000000u));
     EXPECT_EQ(form_->StatusLabel2->Caption(), "two");
-    EXPECT_FALSE(form_->show_results_status(0x40000000u));
-    EXPECT_FALSE(form_->show_results_status(0x00800000u));
-    EXPECT_EQ(form_->StatusLabel2->Caption(), "two");
+    // A failed word without a phrased bit (busy or ack only, or nothing) still names a
+    // failure, so the label never keeps an earlier success.
+    for (uint32_t word : {0x40000000u, 0x00800000u, 0u}) {
+        form_->StatusLabel2->SetCaption("status = QOR_SUCCESS");
+        EXPECT_FALSE(form_->show_results_status(word));
+        EXPECT_EQ(form_->StatusLabel2->Caption(), "status = unknown hardware error");
+    }
     EXPECT_FALSE(form_->show_results_status(0x20010000u));
     EXPECT_EQ(form_->StatusLabel2->Caption(), "status = aux channel timed out");
     EXPECT_FALSE(form_->show_results_status(0x00020000u));
