@@ -46,6 +46,11 @@ void TForm1::bind_events()
     SocketIPEdit->OnChange = [this](TObject *Sender) { SocketIPEditChange(Sender); };
     SocketPortEdit->OnChange = [this](TObject *Sender) { SocketPortEditChange(Sender); };
     SocketButton->OnClick = [this](TObject *Sender) { SocketButtonClick(Sender); };
+
+    MemoryGroup->OnClick = [this](TObject *Sender) { MemoryGroupClick(Sender); };
+    ListBox1->OnClick = [this](TObject *Sender) { ListBox1Click(Sender); };
+    ReadButton->OnClick = [this](TObject *Sender) { ReadButtonClick(Sender); };
+    WriteButton->OnClick = [this](TObject *Sender) { WriteButtonClick(Sender); };
 }
 
 namespace {
