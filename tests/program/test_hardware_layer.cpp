@@ -5,6 +5,7 @@
 #include "UtilitiesLog.h"
 #include "program_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -17,29 +18,8 @@ using Chunks = std::vector<std::pair<uint32_t, uint32_t>>;
 enum Op { ControlWrite, ControlRead, EdidWrite, EdidRead, DpcdWrite, DpcdRead };
 const char *const request_names[] = {"qor_control_write", "qor_control_read", "qor_edid_write",
                                      "qor_edid_read",     "qor_dpcd_write",   "qor_dpcd_read"};
-bool is_write(Op op)
-{
-    return op == ControlWrite || op == EdidWrite || op == DpcdWrite;
-}
-
-uint32_t run(Op op, uint32_t address, uint32_t length, uint8_t *data)
-{
-    switch (op) {
-    case ControlWrite:
-        return hw_control_write(address, length, data);
-    case ControlRead:
-        return hw_control_read(address, length, data);
-    case EdidWrite:
-        return hw_edid_write(address, length, data);
-    case EdidRead:
-        return hw_edid_read(address, length, data);
-    case DpcdWrite:
-        return hw_dpcd_write(address, length, data);
-    case DpcdRead:
-        return hw_dpcd_read(address, length, data);
-    }
-    return 0xFFFFFFFFu;
-}
+const std::function<uint32_t(uint32_t, uint32_t, uint8_t *)> operations[] = {
+    hw_control_write, hw_control_read, hw_edid_write, hw_edid_read, hw_dpcd_write, hw_dpcd_read};
 
 Chunks run_of(uint32_t start, uint32_t size, int count)
 {
@@ -118,7 +98,7 @@ TEST_P(RangesAndChunks, ChecksSplitsAndMovesExactlyTheRange)
     std::iota(buffer.begin(), buffer.end(), uint8_t{1});
     const std::vector<uint8_t> before = buffer;
 
-    EXPECT_EQ(run(c.op, c.address, c.length, buffer.data()), c.result);
+    EXPECT_EQ(operations[c.op](c.address, c.length, buffer.data()), c.result);
 
     const auto calls = fake_library::calls_of(request_names[c.op]);
     Chunks sent;
@@ -127,7 +107,7 @@ TEST_P(RangesAndChunks, ChecksSplitsAndMovesExactlyTheRange)
     for (const auto &call : calls) {
         sent.emplace_back(static_cast<uint32_t>(call.args[0]), static_cast<uint32_t>(call.args[1]));
         const uint32_t n = static_cast<uint32_t>(call.args[1]);
-        if (is_write(c.op))
+        if (c.op % 2 == 0) // the writes
             EXPECT_EQ(call.data, std::vector<uint8_t>(before.begin() + offset, before.begin() + offset + n));
         else
             std::iota(expected.begin() + offset, expected.begin() + offset + n, uint8_t{0xA0});
@@ -180,7 +160,7 @@ struct OutcomeCase {
     const char *status_text;
     int requests;
     Lines normal_log;
-    Lines detailed_log; // empty: not compared
+    Lines detailed_end; // the last lines at "Detailed"
 };
 
 class Outcomes : public testing::TestWithParam<std::tuple<OutcomeCase, int>>, protected HardwareLayer
@@ -198,15 +178,17 @@ TEST_P(Outcomes, ResultStatusTextAndLog)
         fake_library::script("qor_results_read", reply);
     uint8_t buffer[16] = {};
 
-    EXPECT_EQ(run(c.op, c.address, c.length, buffer), c.result);
+    EXPECT_EQ(operations[c.op](c.address, c.length, buffer), c.result);
     EXPECT_EQ(last_error, c.last_error);
     EXPECT_EQ(status_text, c.status_text);
     EXPECT_EQ(fake_library::count_of(request_names[c.op]), c.requests);
     EXPECT_EQ(fake_library::count_of("qor_results_read"), static_cast<int>(c.results.size()));
+    const Lines lines = logged();
     if (level == 1) {
-        EXPECT_EQ(logged(), c.normal_log);
-    } else if (!c.detailed_log.empty()) {
-        EXPECT_EQ(logged(), c.detailed_log);
+        EXPECT_EQ(lines, c.normal_log);
+    } else {
+        ASSERT_GE(lines.size(), c.detailed_end.size());
+        EXPECT_EQ(Lines(lines.end() - c.detailed_end.size(), lines.end()), c.detailed_end);
     }
 }
 
@@ -254,9 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"qor_edid_write(0x0, 1, data) = 0x00000000", trace(0x80040000u),
                          "   Write EDID failed, aux channel nack"}},
             OutcomeCase{"TenBusyAnswers", DpcdWrite, 0, 1, 0, std::vector<Reply>(10, busy), 4, 4,
-                        "Read_Results() timeout", 1, {"Write to DPCD, address 0x0, length 1, timed out"}, {}},
+                        "Read_Results() timeout", 1, {"Write to DPCD, address 0x0, length 1, timed out"},
+                        {trace(0x40000000u), "Write to DPCD timed out"}},
             OutcomeCase{"NineBusyThenDone", DpcdWrite, 0, 1, 0, {busy, busy, busy, busy, busy, busy, busy, busy, busy, done},
-                        0, 0, "QOR_SUCCESS", 1, {"Write to DPCD, address 0x0, length 1, Ok"}, {}},
+                        0, 0, "QOR_SUCCESS", 1, {"Write to DPCD, address 0x0, length 1, Ok"}, {trace(0x40000000u), trace(0x80800000u)}},
             OutcomeCase{"DeferredOnceThenDone", EdidRead, 0, 1, 0, {deferred, done}, 0, 0, "QOR_SUCCESS", 2,
                         {"Read from EDID, address 0x0, length 1, Ok"},
                         {"qor_edid_read(0x0, 1) = 0x00000000", trace(0x80080000u), "Defer . .",
@@ -273,22 +256,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == 1 ? "Normal" : "Detailed");
     });
-
-// The busy trace ends in the short time-out line at "Detailed".
-TEST(HardwareLayerLog, TimeOutAtDetailed)
-{
-    main_form();
-    fake_library::reset();
-    fake_library::set_default("qor_results_read", busy);
-    verbosity = 2;
-    log_line[0] = '\0';
-    const int start = Form1->ProgramLog->LineCount();
-    uint8_t byte = 0;
-    EXPECT_EQ(hw_dpcd_read(0, 1, &byte), 4u);
-    verbosity = 1;
-    ASSERT_EQ(Form1->ProgramLog->LineCount() - start, 12);
-    EXPECT_EQ(Form1->ProgramLog->Line(start + 10), trace(0x40000000u));
-    EXPECT_EQ(Form1->ProgramLog->Line(start + 11), "Read from DPCD timed out");
-}
 
 } // namespace

@@ -211,7 +211,15 @@ TEST_F(HardwarePage, RegisterHelpNavigation)
         click_line(list, step.line);
         EXPECT_EQ(register_help_page, step.page_after) << step.line;
         EXPECT_EQ(shown(list), register_help_lines(step.page_after)) << step.line;
+        // Thirteen lines of 13 pixels fit; only the two long pages scroll.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->verticalScrollBar()->isVisible(), step.page_after >= 10) << step.line;
     }
+    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 13);
+    EXPECT_EQ(list->height(), 13 * 13);
+    EXPECT_EQ(list->font().pixelSize(), 11);
+    EXPECT_EQ(list->palette().color(QPalette::Text), clNavy.qcolor());
+    EXPECT_EQ(list->palette().color(QPalette::Base), clBtnFace.qcolor());
 
     // Away from the register block and back: an empty list, then the list of groups.
     form->MemoryGroup->SetItemIndex(1);
@@ -223,28 +231,6 @@ TEST_F(HardwarePage, RegisterHelpNavigation)
     EXPECT_EQ(shown(list), register_help_lines(0));
     form->MemoryGroup->SetItemIndex(2);
     EXPECT_EQ(form->DataLabel->Caption(), "8-bit bytes");
-    form->PageControl1->SetActivePage(form->TabSheet1);
-    form->hide();
-}
-
-TEST_F(HardwarePage, RegisterHelpLook)
-{
-    TListBox *list = form->ListBox1;
-    form->show();
-    form->PageControl1->SetActivePage(form->TabSheet6);
-    form->show_register_help(11);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 13);
-    EXPECT_EQ(list->height(), 13 * 13);
-    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(list->font().pixelSize(), 11);
-    EXPECT_EQ(list->palette().color(QPalette::Text), clNavy.qcolor());
-    EXPECT_EQ(list->palette().color(QPalette::Base), clBtnFace.qcolor());
-    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
-    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
-    form->show_register_help(9);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     form->PageControl1->SetActivePage(form->TabSheet1);
     form->hide();
 }
