@@ -42,7 +42,9 @@ Reply call(const char *operation, std::vector<uint64_t> args, const uint8_t *dat
 void copy_bytes(const Reply &reply, uint8_t *dest, size_t count)
 {
     std::memset(dest, 0, count);
-    std::memcpy(dest, reply.bytes.data(), std::min(count, reply.bytes.size()));
+    // An empty vector's data() may be null, which memcpy must not see even for 0 bytes.
+    if (!reply.bytes.empty())
+        std::memcpy(dest, reply.bytes.data(), std::min(count, reply.bytes.size()));
 }
 
 uint32_t read_value(const char *operation, uint32_t *value)
