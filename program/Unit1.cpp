@@ -28,8 +28,7 @@ TForm1::~TForm1()
     delete SaveDialog2;
 }
 
-// Binds the handlers that the window has so far. The page handlers still to come
-// (FormShow, the DPCD and Hardware pages) are bound here as their units arrive.
+// Binds every handler of the window's controls, page by page.
 void TForm1::bind_events()
 {
     VerboseRadioGroup->OnClick = [this](TObject *Sender) { VerboseRadioGroupClick(Sender); };
@@ -111,6 +110,12 @@ void TForm1::bind_events()
     DPCDWriteFileButton->OnClick = [this](TObject *Sender) { DPCDWriteFileButtonClick(Sender); };
     DPCDReadButton->OnClick = [this](TObject *Sender) { DPCDReadButtonClick(Sender); };
     DPCDWriteButton->OnClick = [this](TObject *Sender) { DPCDWriteButtonClick(Sender); };
+
+    // Hardware page.
+    MemoryGroup->OnClick = [this](TObject *Sender) { MemoryGroupClick(Sender); };
+    ListBox1->OnClick = [this](TObject *Sender) { ListBox1Click(Sender); };
+    ReadButton->OnClick = [this](TObject *Sender) { ReadButtonClick(Sender); };
+    WriteButton->OnClick = [this](TObject *Sender) { WriteButtonClick(Sender); };
 }
 
 namespace {

@@ -226,6 +226,18 @@ public:
     bool show_library_status(uint32_t code);
     bool show_results_status(uint32_t word);
 
+    // Hardware page: registers, EDID and DPCD by address, and the register help.
+    void ReadButtonClick(TObject *Sender);
+    void WriteButtonClick(TObject *Sender);
+    // DataEdit := the first length bytes of data as upper-case hexadecimal digits.
+    void show_register_data(uint32_t length, const uint8_t *data);
+    // Fills the first length bytes of data from DataEdit and shows exactly those bytes.
+    void parse_register_data(uint32_t length, uint8_t *data);
+    void MemoryGroupClick(TObject *Sender);
+    void ListBox1Click(TObject *Sender);
+    // Fills ListBox1 with help page 1-11, or the list of groups for any other page.
+    void show_register_help(int page);
+
 private:
     // Control construction, one page each (Unit1Form.cpp).
     void create_form();
@@ -245,6 +257,17 @@ private:
     void edit_timing_byte(int k, int ACol, int ARow, const std::string &Value);
     void filter_timing_key(TObject *Sender, int k, char &Key);
     void track_timing_pointer(TStringGrid *grid, int X, int Y);
+
+    // What a Hardware page click moves: the IO Group item, the address handed to the
+    // access layer and the byte count.
+    struct RegisterRange {
+        int target;
+        uint32_t address;
+        uint32_t length;
+    };
+    // Takes the address and length from their edits, brought into the target's shape
+    // with every correction written back; false when no IO Group item is chosen.
+    bool take_register_range(RegisterRange &range);
 };
 
 // The one main window.
@@ -268,6 +291,10 @@ extern int32_t hovered_section;
 // value at the last click on a Timing grid, which decides the Timing grids' key filter.
 extern int32_t hovered_timing_cell;
 extern int32_t clicked_timing_cell;
+
+// The register help page shown while the register block is chosen: 1-11 a group's
+// page, anything else the list of groups.
+extern int32_t register_help_page;
 
 // "Firmware Version " and the 8 version bytes as 16 upper-case hex digits.
 std::string firmware_version_text(const uint8_t *version);

@@ -392,8 +392,12 @@ void TForm1::create_hardware_page()
 
     StatusLabel2 = status_label(page, "StatusLabel2", "status", 8, 104, 501, true);
 
-    ListBox1 = place(named(new TListBox(page), "ListBox1"), 8, 126, 501, 318);
+    // Thirteen whole lines of 13 pixels; the longer help pages scroll.
+    constexpr int help_line_height = 13;
+    ListBox1 = place(named(new TListBox(page), "ListBox1"), 8, 126, 501, 13 * help_line_height);
     ListBox1->setFrameShape(QFrame::NoFrame);
+    ListBox1->setFont(sans_font(11));
+    ListBox1->SetItemHeight(help_line_height);
     QPalette list_palette = ListBox1->palette();
     list_palette.setColor(QPalette::Base, clBtnFace.qcolor());
     ListBox1->setPalette(list_palette);

@@ -19,9 +19,15 @@ public:
     std::string Item(int index) const;
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int index) { setCurrentRow(index); }
+    // Every line takes this many pixels, whatever its font asks for.
+    void SetItemHeight(int height);
+    int ItemHeight() const { return item_height_; }
 
     TNotifyEvent OnClick;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int item_height_ = 0;
 };
