@@ -31,6 +31,7 @@ TForm1::~TForm1()
 // Binds every handler of the window's controls, page by page.
 void TForm1::bind_events()
 {
+    OnShow = [this](TObject *Sender) { FormShow(Sender); };
     VerboseRadioGroup->OnClick = [this](TObject *Sender) { VerboseRadioGroupClick(Sender); };
 
     ModeGroup->OnClick = [this](TObject *Sender) { ModeGroupClick(Sender); };

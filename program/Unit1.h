@@ -19,6 +19,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/TrackBar.h"
 
+#include <QDateTime>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -129,6 +130,10 @@ public:
     TButton *SocketButton;
 
     void FormCreate(TObject *Sender);
+    // The first show: file_lines, the labels, the Hardware page's layout, the default
+    // data files into the EDID and DPCD pages, the Setup page for Offline and the first
+    // log lines. No instrument call.
+    void FormShow(TObject *Sender);
     void VerboseRadioGroupClick(TObject *Sender);
     void EDIDGridKeyPress(TObject *Sender, char &Key);
 
@@ -295,6 +300,11 @@ extern int32_t clicked_timing_cell;
 // The register help page shown while the register block is chosen: 1-11 a group's
 // page, anything else the list of groups.
 extern int32_t register_help_page;
+
+// Local time of the window's first show, for the first log line.
+extern QDateTime start_time;
+// A time as the first log line shows it: "Wednesday December 9, 2026 4:09:51 AM".
+std::string start_time_text(const QDateTime &time);
 
 // "Firmware Version " and the 8 version bytes as 16 upper-case hex digits.
 std::string firmware_version_text(const uint8_t *version);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's form: caption, client size (also its smallest size), centred on the
-// desktop when first shown, and the show event.
+// desktop when first shown, and the show event, which fires once, at that first show.
 #include "toolkit/Events.h"
 
 #include <QWidget>
@@ -22,5 +22,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool centred_ = false;
+    bool shown_ = false;
 };

@@ -194,7 +194,7 @@ TEST(ListBoxControl, UserChoiceRaisesClickButCodeDoesNot)
     EXPECT_EQ(list.Item(1), "0x02 State");
 }
 
-TEST(FormControl, ShowRaisesTheShowEventAndCentresOnce)
+TEST(FormControl, ShowRaisesTheShowEventAndCentresOnlyAtTheFirstShow)
 {
     TForm form;
     form.SetCaption("Orvane");
@@ -204,6 +204,8 @@ TEST(FormControl, ShowRaisesTheShowEventAndCentresOnce)
         EXPECT_EQ(sender, &form);
         ++shows;
     };
+    form.show();
+    form.hide();
     form.show();
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(form.size(), QSize(300, 200));
