@@ -13,17 +13,13 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using fake_library::Reply;
+using Replies = std::vector<fake_library::Reply>;
 
-constexpr uint32_t ok = 0x80800000u;
-constexpr uint32_t busy = 0x40000000u;
-constexpr uint32_t aux_defer = 0x00080000u;
-constexpr uint32_t i2c_defer = 0x00020000u;
-constexpr uint32_t nacks = 0x00050000u;
+constexpr uint32_t ok = 0x80800000u, busy = 0x40000000u, aux_defer = 0x00080000u, i2c_defer = 0x00020000u;
 
-Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0, uint32_t code = 0)
+fake_library::Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0, uint32_t code = 0)
 {
-    Reply reply;
+    fake_library::Reply reply;
     reply.status = code;
     reply.result_status = word;
     reply.length = length;
@@ -31,16 +27,23 @@ Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0, uint32_t code
     return reply;
 }
 
+Replies operator*(int count, const fake_library::Reply &reply)
+{
+    return Replies(count, reply);
+}
+
+Replies operator+(Replies first, const Replies &then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 enum Variant { edid_read, edid_write, dpcd_read, dpcd_write };
-struct VariantControls {
-    TButton *TForm1::*button;
-    const char *request;
-    TLabel *TForm1::*label;
-};
-constexpr VariantControls controls[] = {{&TForm1::EDIDUploadButton, "qor_edid_read", &TForm1::EDIDStatusLabel},
-                                        {&TForm1::EDIDDownloadButton, "qor_edid_write", &TForm1::EDIDStatusLabel},
-                                        {&TForm1::DPCDUploadButton, "qor_dpcd_read", &TForm1::DPCDStatusLabel},
-                                        {&TForm1::DPCDDownloadButton, "qor_dpcd_write", &TForm1::DPCDStatusLabel}};
+constexpr std::tuple<TButton *TForm1::*, const char *, TLabel *TForm1::*> controls[] = {
+    {&TForm1::EDIDUploadButton, "qor_edid_read", &TForm1::EDIDStatusLabel},
+    {&TForm1::EDIDDownloadButton, "qor_edid_write", &TForm1::EDIDStatusLabel},
+    {&TForm1::DPCDUploadButton, "qor_dpcd_read", &TForm1::DPCDStatusLabel},
+    {&TForm1::DPCDDownloadButton, "qor_dpcd_write", &TForm1::DPCDStatusLabel}};
 
 class PageTransferTest : public testing::Test
 {
@@ -54,12 +57,12 @@ protected:
         form_->EDIDConfigGroup->SetItemIndex(0);
         log_.start();
     }
-    void click(Variant v) { (form_->*controls[v].button)->click(); }
-    std::vector<fake_library::Call> requests(Variant v) { return fake_library::calls_of(controls[v].request); }
+    void click(Variant v) { (form_->*std::get<0>(controls[v]))->click(); }
+    std::vector<fake_library::Call> requests(Variant v) { return fake_library::calls_of(std::get<1>(controls[v])); }
     std::string labels(Variant v)
     {
         return form_->StatusLabel1->Caption() + "|" + form_->StatusLabel2->Caption() + "|" +
-               (form_->*controls[v].label)->Caption();
+               (form_->*std::get<2>(controls[v]))->Caption();
     }
 
     TForm1 *form_ = &main_form();
@@ -70,9 +73,9 @@ protected:
 struct OutcomeCase {
     const char *name;
     Variant variant;
-    uint32_t word;              // of every answer not scripted
-    std::vector<Reply> replies; // the first results reads, in order
-    int failing_request;        // 1-based; 0 when every request succeeds
+    uint32_t word;      // of every answer not scripted
+    Replies replies;    // the first results reads, in order
+    int failing_request; // 1-based; 0 when every request succeeds
     int requests;
     const char *labels; // StatusLabel1|StatusLabel2|page label
     Lines log;
@@ -87,27 +90,20 @@ class PageTransferOutcome : public PageTransferTest, public testing::WithParamIn
 {
 };
 
-std::vector<Reply> repeated(int count, const Reply &reply, std::vector<Reply> then = {})
-{
-    std::vector<Reply> replies(count, reply);
-    replies.insert(replies.end(), then.begin(), then.end());
-    return replies;
-}
-
 TEST_P(PageTransferOutcome, LabelsRequestsAndLog)
 {
     const OutcomeCase &c = GetParam();
     fake_library::set_default("qor_results_read", answer(c.word));
-    for (const Reply &reply : c.replies)
+    for (const fake_library::Reply &reply : c.replies)
         fake_library::script("qor_results_read", reply);
     for (int i = 1; i <= c.failing_request; ++i)
-        fake_library::script(controls[c.variant].request, answer(0, 0, 0, i == c.failing_request ? 0x80000001u : 0));
+        fake_library::script(std::get<1>(controls[c.variant]), answer(0, 0, 0, i == c.failing_request ? 0x80000001u : 0));
     QElapsedTimer clock;
     clock.start();
     click(c.variant);
-    const auto busy_answers = std::count_if(c.replies.begin(), c.replies.end(),
-                                            [](const Reply &r) { return r.result_status & busy; });
-    EXPECT_GE(clock.elapsed(), 5 * busy_answers);
+    // 5 ms after every busy answer.
+    EXPECT_GE(clock.elapsed(), 5 * std::count_if(c.replies.begin(), c.replies.end(),
+                                                 [](const auto &r) { return r.result_status & busy; }));
     EXPECT_EQ(static_cast<int>(requests(c.variant).size()), c.requests);
     EXPECT_EQ(labels(c.variant), c.labels);
     EXPECT_EQ(log_.lines(), c.log);
@@ -119,27 +115,22 @@ const std::string retry = "Reading EDID from DisplayPort hardware, deferred, ret
 INSTANTIATE_TEST_SUITE_P(
     PageTransfers, PageTransferOutcome,
     testing::Values(
-        OutcomeCase{"edid read passes nacks", edid_read, ok | nacks, {}, 0, 16, success3,
+        OutcomeCase{"edid read passes nacks", edid_read, ok | 0x50000, {}, 0, 16, success3,
                     {"Read EDID from DisplayPort hardware, ok"}},
-        OutcomeCase{"edid write passes defers and nacks", edid_write, ok | aux_defer | nacks, {}, 0, 16, success3,
+        OutcomeCase{"edid write passes defers and nacks", edid_write, ok | 0xF0000, {}, 0, 16, success3,
                     {"Wrote EDID to DisplayPort hardware, ok"}},
         OutcomeCase{"dpcd read passes defers", dpcd_read, ok | aux_defer | i2c_defer, {}, 0, 256,
                     "before|before|reading . . 2048 bytes, done.", {"Read DPCD from DisplayPort hardware, ok"}},
         OutcomeCase{"dpcd write passes defers", dpcd_write, ok | aux_defer, {}, 0, 256,
                     "before|before|writing . . 2048 bytes, done.", {"Wrote DPCD to DisplayPort hardware, ok"}},
         // Four defers, then a clean answer, twice: the allowance is whole again.
-        OutcomeCase{"four defers twice",
-                    edid_read,
-                    ok,
-                    repeated(4, answer(ok | aux_defer), repeated(1, answer(ok), repeated(4, answer(ok | i2c_defer)))),
-                    0,
-                    24,
-                    success3,
+        OutcomeCase{"four defers twice", edid_read, ok,
+                    4 * answer(ok | aux_defer) + 1 * answer(ok) + 4 * answer(ok | i2c_defer), 0, 24, success3,
                     {retry, retry, retry, retry, retry, retry, retry, retry, "Read EDID from DisplayPort hardware, ok"}},
-        OutcomeCase{"fifth defer stops", edid_read, ok, repeated(4, answer(ok | aux_defer), {answer(ok | i2c_defer)}),
-                    0, 5, "before|status = I2C defer|status = I2C defer",
+        OutcomeCase{"fifth defer stops", edid_read, ok, 4 * answer(ok | aux_defer) + 1 * answer(ok | i2c_defer), 0, 5,
+                    "before|status = I2C defer|status = I2C defer",
                     {retry, retry, retry, retry, "Reading EDID from DisplayPort hardware, deferred, failed"}},
-        OutcomeCase{"ten busy answers", edid_write, ok, repeated(10, answer(busy)), 0, 1,
+        OutcomeCase{"ten busy answers", edid_write, ok, 10 * answer(busy), 0, 1,
                     "before|qor_results_read() timed out|qor_results_read() timed out",
                     {"Writing EDID to DisplayPort hardware, timed out"}},
         OutcomeCase{"request fails", dpcd_write, ok, {}, 3, 3,
@@ -148,40 +139,38 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"results read fails", dpcd_read, ok, {answer(busy), answer(ok), answer(ok, 8, 0, 0x80000002u)}, 0,
                     2, "status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE",
                     {"Reading DPCD from DisplayPort hardware, failed, status = QOR_BAD_XFER_SIZE"}},
-        OutcomeCase{"fifth request unsuccessful", edid_read, ok, repeated(4, answer(ok), {answer(0x20800000u)}), 0, 5,
+        OutcomeCase{"fifth request unsuccessful", edid_read, ok, 4 * answer(ok) + 1 * answer(0x20800000u), 0, 5,
                     "before|status = aux channel timed out|status = aux channel timed out",
                     {"Reading EDID from DisplayPort hardware, failed, status = aux channel timed out"}},
         OutcomeCase{"unsuccessful without a phrase", dpcd_write, ok, {answer(0x00800000u)}, 0, 1,
                     "before|status = unknown hardware error|status = unknown hardware error",
                     {"Writing DPCD to DisplayPort hardware, failed, status = unknown hardware error"}},
-        OutcomeCase{"nack at 256", dpcd_read, ok, repeated(32, answer(ok), {answer(ok | 0x00040000u, 3)}), 0, 33,
+        OutcomeCase{"nack at 256", dpcd_read, ok, 32 * answer(ok) + 1 * answer(ok | 0x40000, 3), 0, 33,
                     "before|before|reading . . 259 bytes, Nack returned, done.",
                     {"Reading DPCD from DisplayPort hardware, Nack"}},
-        OutcomeCase{"nack at 0", dpcd_write, ok, {answer(ok | 0x00010000u, 0)}, 0, 1,
+        OutcomeCase{"nack at 0", dpcd_write, ok, {answer(ok | 0x10000, 0)}, 0, 1,
                     "before|before|writing . . 0 bytes, Nack returned, done.",
                     {"Writing DPCD to DisplayPort hardware, Nack"}}));
 
-// The flag of the choice made when the transfer starts goes with every address; a write
-// sends the buffer's own bytes.
+// The choice made when the transfer starts flags every address; a write sends the buffer.
 TEST_F(PageTransferTest, EdidMethodFlagIsTakenOnceAtTheStart)
 {
-    for (std::size_t i = 0; i < edid_size; ++i)
+    for (int i = 0; i < edid_size; ++i)
         edid_buffer[i] = static_cast<uint8_t>(3 * i);
     for (Variant v : {edid_read, edid_write})
         for (int item : {0, 1}) {
             fake_library::reset();
             form_->EDIDConfigGroup->SetItemIndex(item);
-            Reply first = answer(ok);
+            fake_library::Reply first;
             first.during = [&] { form_->EDIDConfigGroup->SetItemIndex(1 - item); };
-            fake_library::script(controls[v].request, first);
+            fake_library::script(std::get<1>(controls[v]), first);
             click(v);
             const auto calls = requests(v);
             ASSERT_EQ(calls.size(), 16u);
             for (uint32_t k = 0; k < 16; ++k) {
                 EXPECT_EQ(calls[k].args, (std::vector<uint64_t>{8 * k | (item ? 0x80000000u : 0u), 8}));
-                if (v == edid_write) {
-                    EXPECT_EQ(0, std::memcmp(calls[k].data.data(), edid_buffer + 8 * k, 8)) << k;
-                }
+                EXPECT_EQ(calls[k].data, v == edid_read ? std::vector<uint8_t>{}
+                                                        : std::vector<uint8_t>(edid_buffer + 8 * k, edid_buffer + 8 * k + 8));
             }
         }
 }
@@ -206,36 +195,28 @@ TEST_F(PageTransferTest, EdidReadStoresEveryAnswerAndShowsTheBufferAfterAStop)
 }
 
 // The reported length is copied, at most 16 bytes and never past 0x7FF; page 0 is shown
-// while the read is in it, and the progress text follows every request.
+// while the read is in it, the page chosen afterwards stays; progress after each request.
 TEST_F(PageTransferTest, DpcdReadCopiesTheReportedLengthAndShowsPageZero)
 {
     std::memset(dpcd_buffer, 0x5A, dpcd_buffer_size);
     form_->DPCDTrackBar->SetPosition(3);
-    Reply over = answer(ok, 20);
+    fake_library::Reply over = answer(ok, 20);
     for (uint8_t i = 0; i < 16; ++i)
         over.bytes[i] = i;
-    fake_library::script("qor_results_read", over);
-    fake_library::script("qor_results_read", answer(ok, 0));
-    fake_library::script("qor_results_read", answer(ok, 3, 0x77));
+    for (const auto &reply : {over, answer(ok, 0), answer(ok, 3, 0x77)})
+        fake_library::script("qor_results_read", reply);
     fake_library::set_default("qor_results_read", answer(ok, 16, 0x11));
-    std::string progress;
-    Reply second;
-    second.during = [&] { progress = form_->DPCDStatusLabel->Caption(); };
-    // Past page 0 the page the user chooses stays.
-    std::string page_zero;
-    Reply past_page_zero;
+    std::string seen;
+    fake_library::Reply second, past_page_zero;
+    second.during = [&] { seen = form_->DPCDStatusLabel->Caption() + "|"; };
     past_page_zero.during = [&] {
-        page_zero = form_->DPCDGrid->Cell(16, 1) + form_->DPCDGrid->Cell(4, 2) + form_->DPCDGrid->Cell(9, 2);
+        seen += form_->DPCDGrid->Cell(16, 1) + form_->DPCDGrid->Cell(4, 2) + form_->DPCDGrid->Cell(9, 2);
         form_->DPCDTrackBar->SetPosition(5);
     };
-    fake_library::script("qor_dpcd_read", Reply{});
-    fake_library::script("qor_dpcd_read", second);
-    for (int request = 3; request <= 32; ++request)
-        fake_library::script("qor_dpcd_read", Reply{});
-    fake_library::script("qor_dpcd_read", past_page_zero);
+    for (const auto &reply : 1 * fake_library::Reply{} + 1 * second + 30 * fake_library::Reply{} + 1 * past_page_zero)
+        fake_library::script("qor_dpcd_read", reply);
     click(dpcd_read);
-    EXPECT_EQ(progress, "reading . . 8 bytes");
-    EXPECT_EQ(page_zero, "0F5A11");
+    EXPECT_EQ(seen, "reading . . 8 bytes|0F5A11");
     EXPECT_EQ(form_->DPCDTrackBar->Position(), 5);
     for (std::size_t i = 0; i < dpcd_buffer_size; ++i)
         EXPECT_EQ(dpcd_buffer[i], i < 16 ? i : i < 19 ? 0x77 : i < 24 ? 0x5A : 0x11) << i;
@@ -257,7 +238,7 @@ TEST_F(PageTransferTest, OneInstrumentActionAtATime)
         EXPECT_TRUE(fake_library::calls().empty());
     }
     EXPECT_EQ(requests(edid_write).size(), 16u);
-    Reply first;
+    fake_library::Reply first;
     first.during = [&] { click(dpcd_read); };
     fake_library::script("qor_dpcd_write", first);
     click(dpcd_write);
