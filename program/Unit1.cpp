@@ -112,6 +112,12 @@ void TForm1::bind_events()
     DPCDReadButton->OnClick = [this](TObject *Sender) { DPCDReadButtonClick(Sender); };
     DPCDWriteButton->OnClick = [this](TObject *Sender) { DPCDWriteButtonClick(Sender); };
 
+    // EDID and DPCD page transfers.
+    EDIDUploadButton->OnClick = [this](TObject *Sender) { EDIDUploadButtonClick(Sender); };
+    EDIDDownloadButton->OnClick = [this](TObject *Sender) { EDIDDownloadButtonClick(Sender); };
+    DPCDUploadButton->OnClick = [this](TObject *Sender) { DPCDUploadButtonClick(Sender); };
+    DPCDDownloadButton->OnClick = [this](TObject *Sender) { DPCDDownloadButtonClick(Sender); };
+
     // Hardware page.
     MemoryGroup->OnClick = [this](TObject *Sender) { MemoryGroupClick(Sender); };
     ListBox1->OnClick = [this](TObject *Sender) { ListBox1Click(Sender); };

@@ -225,6 +225,13 @@ public:
     void DPCDReadButtonClick(TObject *Sender);
     void DPCDWriteButtonClick(TObject *Sender);
 
+    // "Read from DP" and "Write to DP" of the EDID and DPCD pages (Unit1Transfers.cpp):
+    // the whole buffer in 8-byte requests, each result polled, up to the first failure.
+    void EDIDUploadButtonClick(TObject *Sender);
+    void EDIDDownloadButtonClick(TObject *Sender);
+    void DPCDUploadButtonClick(TObject *Sender);
+    void DPCDDownloadButtonClick(TObject *Sender);
+
     // Status texts of the main window's labels.
     void show_transferring();
     void show_io_in_progress();

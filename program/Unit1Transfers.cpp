@@ -1,0 +1,289 @@
+// The EDID and DPCD pages' "Read from DP" and "Write to DP": the whole working buffer
+// moved in 8-byte requests, each followed by result polling, stopping at the first
+// failure. The four buttons run one transfer; what differs between them is data.
+#include "Unit1.h"
+
+#include "Displayport_api_1.h"
+#include "Dpcd.h"
+#include "Edid.h"
+#include "InstrumentGuard.h"
+#include "StatusTexts.h"
+#include "UtilitiesLog.h"
+#include "toolkit/Platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t chunk_size = 8;
+constexpr uint32_t result_bytes = 16;
+constexpr int max_results_reads = 10;
+constexpr unsigned busy_pause_ms = 5;
+constexpr int defer_allowance_at_start = 5;
+constexpr uint32_t edid_method_flag = 0x80000000u;
+constexpr int method_2_item = 1; // "Method 2" of EDIDConfigGroup
+constexpr uint32_t dpcd_page_size = 256;
+constexpr uint32_t defer_bits = QOR_RESULT_AUX_DEFER | QOR_RESULT_I2C_DEFER;
+constexpr uint32_t nack_bits = QOR_RESULT_AUX_NACK | QOR_RESULT_I2C_NACK;
+
+using ReadRequest = uint32_t (*)(uint32_t address, uint32_t count);
+using WriteRequest = uint32_t (*)(uint32_t address, uint32_t count, const uint8_t *data);
+
+// One button's transfer. Exactly one of read_request and write_request is set.
+struct TransferVariant {
+    TLabel *TForm1::*page_label;
+    const char *start_text;
+    uint8_t *buffer;
+    uint32_t size;
+    ReadRequest read_request;
+    WriteRequest write_request;
+    // EDID: the method flag goes into every address, a complete transfer ends with the
+    // library status texts, and the read keeps the answers' bytes and retries defers.
+    bool edid;
+    // DPCD: the text before the byte count of the progress and nack texts; nullptr for
+    // EDID, which shows no progress and passes nacks.
+    const char *verb;
+    // The start of the failure, time-out, nack and defer log lines.
+    const char *log_subject;
+    const char *done_line;
+};
+
+const TransferVariant edid_read{.page_label = &TForm1::EDIDStatusLabel,
+                                .start_text = "transferring . .",
+                                .buffer = edid_buffer,
+                                .size = edid_size,
+                                .read_request = qor_edid_read,
+                                .write_request = nullptr,
+                                .edid = true,
+                                .verb = nullptr,
+                                .log_subject = "Reading EDID from DisplayPort hardware",
+                                .done_line = "Read EDID from DisplayPort hardware, ok\n"};
+
+const TransferVariant edid_write{.page_label = &TForm1::EDIDStatusLabel,
+                                 .start_text = "transferring . .",
+                                 .buffer = edid_buffer,
+                                 .size = edid_size,
+                                 .read_request = nullptr,
+                                 .write_request = qor_edid_write,
+                                 .edid = true,
+                                 .verb = nullptr,
+                                 .log_subject = "Writing EDID to DisplayPort hardware",
+                                 .done_line = "Wrote EDID to DisplayPort hardware, ok\n"};
+
+const TransferVariant dpcd_read{.page_label = &TForm1::DPCDStatusLabel,
+                                .start_text = "reading . .",
+                                .buffer = dpcd_buffer,
+                                .size = dpcd_buffer_size,
+                                .read_request = qor_dpcd_read,
+                                .write_request = nullptr,
+                                .edid = false,
+                                .verb = "reading . . ",
+                                .log_subject = "Reading DPCD from DisplayPort hardware",
+                                .done_line = "Read DPCD from DisplayPort hardware, ok\n"};
+
+const TransferVariant dpcd_write{.page_label = &TForm1::DPCDStatusLabel,
+                                 .start_text = "writing . .",
+                                 .buffer = dpcd_buffer,
+                                 .size = dpcd_buffer_size,
+                                 .read_request = nullptr,
+                                 .write_request = qor_dpcd_write,
+                                 .edid = false,
+                                 .verb = "writing . . ",
+                                 .log_subject = "Writing DPCD to DisplayPort hardware",
+                                 .done_line = "Wrote DPCD to DisplayPort hardware, ok\n"};
+
+// The answer that ended the polling of one request.
+struct Answer {
+    uint32_t code = QOR_SUCCESS;
+    uint32_t status = 0;
+    uint32_t length = 0;
+    uint8_t data[result_bytes] = {};
+    bool timed_out = false;
+};
+
+class Transfer
+{
+public:
+    Transfer(TForm1 &form, const TransferVariant &variant)
+        : form_(form), v_(variant), label_(form.*variant.page_label)
+    {
+    }
+
+    void run()
+    {
+        label_->SetCaption(v_.start_text);
+        process_messages();
+        const bool complete = move_chunks();
+        if (complete && v_.edid) {
+            form_.show_library_status(QOR_SUCCESS);
+            label_->SetCaption(form_.StatusLabel2->Caption());
+        }
+        // Also after a stop, so that the page shows the bytes that an EDID read left in
+        // the buffer, the ones that saving or writing it would take.
+        if (keeps_answers()) {
+            show_edid_grid();
+            decode_edid_sections();
+        }
+        if (complete)
+            log_printf("%s", v_.done_line);
+    }
+
+private:
+    bool keeps_answers() const { return v_.edid && v_.read_request; }
+
+    // The requests, one 8-byte chunk after the other; false when the transfer stopped.
+    bool move_chunks()
+    {
+        // Taken once: a change of the choice during the transfer does not reach it.
+        const uint32_t flag = v_.edid && form_.EDIDConfigGroup->ItemIndex() == method_2_item ? edid_method_flag : 0;
+        int defer_allowance = defer_allowance_at_start;
+        uint32_t offset = 0;
+        while (offset < v_.size) {
+            const uint32_t address = offset | flag;
+            const uint32_t code = v_.read_request ? v_.read_request(address, chunk_size)
+                                                  : v_.write_request(address, chunk_size, v_.buffer + offset);
+            if (code != QOR_SUCCESS)
+                return fail_with_library_status(code);
+            const Answer answer = poll(offset);
+            if (answer.code != QOR_SUCCESS)
+                return fail_with_library_status(answer.code);
+            if (answer.timed_out)
+                return time_out();
+            if (!form_.show_results_status(answer.status))
+                return fail();
+            if (keeps_answers() && (answer.status & defer_bits)) {
+                if (--defer_allowance == 0)
+                    return stop_deferred(answer.status);
+                log_printf("%s, deferred, retry\n", v_.log_subject);
+                continue;
+            }
+            defer_allowance = defer_allowance_at_start;
+            if (!v_.edid && v_.read_request)
+                store_dpcd_answer(offset, answer);
+            if (v_.verb && (answer.status & nack_bits))
+                return stop_nacked(offset + answer.length);
+            offset += chunk_size;
+            if (v_.verb) {
+                label_->SetCaption(v_.verb + std::to_string(offset) + (offset >= v_.size ? " bytes, done." : " bytes"));
+                process_messages();
+            }
+        }
+        return true;
+    }
+
+    // Reads the result until it is no longer busy: ten busy answers, each followed by its
+    // pause, are a time-out. An EDID read keeps the data of every answer in its chunk.
+    Answer poll(uint32_t offset)
+    {
+        Answer answer;
+        uint32_t sequence = 0;
+        uint64_t start_timestamp = 0;
+        uint64_t end_timestamp = 0;
+        for (int reads = 0; reads < max_results_reads; ++reads) {
+            answer.code = qor_results_read(&sequence, &answer.status, &start_timestamp, &end_timestamp,
+                                           &answer.length, answer.data);
+            if (answer.code != QOR_SUCCESS)
+                return answer;
+            if (keeps_answers())
+                std::memcpy(v_.buffer + offset, answer.data, chunk_size);
+            if (!(answer.status & QOR_RESULT_BUSY))
+                return answer;
+            sleep_ms(busy_pause_ms);
+        }
+        answer.timed_out = true;
+        return answer;
+    }
+
+    // The bytes the instrument reports valid, at most its 16 and never past the buffer's
+    // end; page 0 is shown again while the read is in it.
+    void store_dpcd_answer(uint32_t offset, const Answer &answer)
+    {
+        const uint32_t count = std::min({answer.length, result_bytes, v_.size - offset});
+        std::memcpy(v_.buffer + offset, answer.data, count);
+        if (offset >= dpcd_page_size)
+            return;
+        form_.DPCDTrackBar->SetPosition(0);
+        show_dpcd_page(0);
+        process_messages();
+    }
+
+    bool fail_with_library_status(uint32_t code)
+    {
+        form_.show_library_status(code);
+        return fail();
+    }
+
+    // The status routine has named the failure in StatusLabel2.
+    bool fail()
+    {
+        label_->SetCaption(form_.StatusLabel2->Caption());
+        log_printf("%s, failed, %s\n", v_.log_subject, label_->Caption().c_str());
+        return false;
+    }
+
+    bool time_out()
+    {
+        form_.StatusLabel2->SetCaption("qor_results_read() timed out");
+        label_->SetCaption("qor_results_read() timed out");
+        log_printf("%s, timed out\n", v_.log_subject);
+        return false;
+    }
+
+    // The answer succeeded but was deferred once too often: the labels name the defer
+    // (aux before I2C) so that the page does not go on saying it is transferring.
+    bool stop_deferred(uint32_t status)
+    {
+        const std::string text = std::string("status = ") + results_status_phrase(status & defer_bits);
+        form_.StatusLabel2->SetCaption(text);
+        label_->SetCaption(text);
+        log_printf("%s, deferred, failed\n", v_.log_subject);
+        return false;
+    }
+
+    // Nacks are no failure of the link: only the page label tells where the data ended.
+    bool stop_nacked(uint32_t bytes)
+    {
+        label_->SetCaption(v_.verb + std::to_string(bytes) + " bytes, Nack returned, done.");
+        log_printf("%s, Nack\n", v_.log_subject);
+        return false;
+    }
+
+    TForm1 &form_;
+    const TransferVariant &v_;
+    TLabel *label_;
+};
+
+// Runs the transfer unless another instrument action holds the guard. A click during a
+// Setup page refresh is carried out as soon as the refresh ends.
+void start_transfer(TForm1 &form, const TransferVariant &variant)
+{
+    InstrumentActionGuard guard;
+    if (guard.acquired())
+        Transfer(form, variant).run();
+    else if (running_instrument_action() == InstrumentAction::refresh)
+        run_after_refresh([&form, &variant] { start_transfer(form, variant); });
+}
+
+} // namespace
+
+void TForm1::EDIDUploadButtonClick(TObject *)
+{
+    start_transfer(*this, edid_read);
+}
+
+void TForm1::EDIDDownloadButtonClick(TObject *)
+{
+    start_transfer(*this, edid_write);
+}
+
+void TForm1::DPCDUploadButtonClick(TObject *)
+{
+    start_transfer(*this, dpcd_read);
+}
+
+void TForm1::DPCDDownloadButtonClick(TObject *)
+{
+    start_transfer(*this, dpcd_write);
+}
