@@ -255,15 +255,12 @@ private:
     TLabel *label_;
 };
 
-// Runs the transfer unless another instrument action holds the guard. A click during a
-// Setup page refresh is carried out as soon as the refresh ends.
+// Runs the transfer unless another instrument action holds the guard.
 void start_transfer(TForm1 &form, const TransferVariant &variant)
 {
     InstrumentActionGuard guard;
     if (guard.acquired())
         Transfer(form, variant).run();
-    else if (running_instrument_action() == InstrumentAction::refresh)
-        run_after_refresh([&form, &variant] { start_transfer(form, variant); });
 }
 
 } // namespace

@@ -222,8 +222,8 @@ TEST_F(PageTransferTest, DpcdReadCopiesTheReportedLengthAndShowsPageZero)
         EXPECT_EQ(dpcd_buffer[i], i < 16 ? i : i < 19 ? 0x77 : i < 24 ? 0x5A : 0x11) << i;
 }
 
-// No transfer starts inside another instrument action; one clicked during a refresh
-// runs when the refresh ends; a running transfer keeps the others off.
+// No transfer starts inside another instrument action, a refresh included; a running
+// transfer keeps the others off.
 TEST_F(PageTransferTest, OneInstrumentActionAtATime)
 {
     {
@@ -235,9 +235,8 @@ TEST_F(PageTransferTest, OneInstrumentActionAtATime)
     {
         InstrumentActionGuard refresh(InstrumentAction::refresh);
         click(edid_write);
-        EXPECT_TRUE(fake_library::calls().empty());
     }
-    EXPECT_EQ(requests(edid_write).size(), 16u);
+    EXPECT_TRUE(fake_library::calls().empty());
     fake_library::Reply first;
     first.during = [&] { click(dpcd_read); };
     fake_library::script("qor_dpcd_write", first);
