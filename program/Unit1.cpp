@@ -184,6 +184,11 @@ void TForm1::EDIDGridKeyPress(TObject *, char &Key)
     Key = hex_key_filter(Key);
 }
 
+uint32_t TForm1::edid_method_flag() const
+{
+    return EDIDConfigGroup->ItemIndex() == 1 ? 0x80000000u : 0;
+}
+
 void TForm1::show_transferring()
 {
     StatusLabel2->SetCaption("transferring . .");

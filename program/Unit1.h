@@ -232,6 +232,10 @@ public:
     void DPCDUploadButtonClick(TObject *Sender);
     void DPCDDownloadButtonClick(TObject *Sender);
 
+    // The EDID method flag: bit 31 when the Setup page's "EDID Config" selects
+    // "Method 2", which EDID requests carry in their address; otherwise 0.
+    uint32_t edid_method_flag() const;
+
     // Status texts of the main window's labels.
     void show_transferring();
     void show_io_in_progress();

@@ -22,9 +22,6 @@ constexpr uint32_t max_transfer = 256;
 constexpr uint32_t max_edid_transfer = 128;
 constexpr uint32_t default_length = 2;
 
-// "Method 2" on the Setup page's "EDID Config" sends EDID addresses with bit 31 set.
-constexpr uint32_t edid_method_flag = 0x80000000u;
-constexpr int edid_method_2 = 1;
 
 // The access layer's operations for each IO Group item.
 struct Target {
@@ -97,8 +94,8 @@ bool TForm1::take_register_range(RegisterRange &range)
 
     // "Method 2" of "EDID Config" reaches the layer as bit 31; the edit keeps the
     // address without it.
-    if (range.target == target_edid && EDIDConfigGroup->ItemIndex() == edid_method_2)
-        address |= edid_method_flag;
+    if (range.target == target_edid)
+        address |= edid_method_flag();
     range.address = address;
     range.length = length;
     return true;

@@ -22,8 +22,6 @@ constexpr uint32_t result_bytes = 16;
 constexpr int max_results_reads = 10;
 constexpr unsigned busy_pause_ms = 5;
 constexpr int defer_allowance_at_start = 5;
-constexpr uint32_t edid_method_flag = 0x80000000u;
-constexpr int method_2_item = 1; // "Method 2" of EDIDConfigGroup
 constexpr uint32_t dpcd_page_size = 256;
 constexpr uint32_t defer_bits = QOR_RESULT_AUX_DEFER | QOR_RESULT_I2C_DEFER;
 constexpr uint32_t nack_bits = QOR_RESULT_AUX_NACK | QOR_RESULT_I2C_NACK;
@@ -137,7 +135,7 @@ private:
     bool move_chunks()
     {
         // Taken once: a change of the choice during the transfer does not reach it.
-        const uint32_t flag = v_.edid && form_.EDIDConfigGroup->ItemIndex() == method_2_item ? edid_method_flag : 0;
+        const uint32_t flag = v_.edid ? form_.edid_method_flag() : 0;
         int defer_allowance = defer_allowance_at_start;
         uint32_t offset = 0;
         while (offset < v_.size) {
