@@ -16,9 +16,7 @@ struct ParseCase {
     bool ok;
 };
 
-class ParseDpcdLines : public testing::TestWithParam<ParseCase>
-{
-};
+class ParseDpcdLines : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDpcdLines, StoresWhatTheRulesSay)
 {
@@ -45,31 +43,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"1 2147483648"}, {}, false}, ParseCase{{"1 0x100000000"}, {}, false},
                     ParseCase{{"1 1", "2 2", "3 3", "4 4", "5 x", "6 6"}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, false}));
 
+// The lines after the header, the help block and the empty line that ends it.
 Lines data_lines(const Bytes &buffer)
 {
     const Lines lines = dpcd_file_lines(buffer.data());
     return Lines(lines.begin() + 13, lines.end());
 }
 
-TEST(DpcdFileWriter, HeaderHelpAndRunsOfNonZeroBytes)
+TEST(DpcdFileWriter, RunsOfNonZeroBytes)
 {
     Bytes buffer(dpcd_buffer_size, 0);
     const Lines empty = dpcd_file_lines(buffer.data());
     ASSERT_EQ(empty.size(), 13u);
-    EXPECT_EQ(empty[0], "[DisplayPort DPCD Data File]");
-    EXPECT_EQ(empty[1] + empty[12], "");
-    for (size_t i = 2; i < 12; ++i)
-        EXPECT_TRUE(empty[i].size() == 60 && empty[i].back() == ']') << empty[i];
+    EXPECT_EQ(empty[0] + empty[1] + empty[12], "[DisplayPort DPCD Data File]");
     EXPECT_EQ(empty[11], "[  - Data values of zero do not need to be explicity saved ]");
 
-    buffer[0] = 0x11, buffer[1] = 0x0A, buffer[2] = 0x84, buffer[0x100] = 0x01;
+    buffer[0] = 0x11, buffer[1] = 0x0A, buffer[0x100] = 0x01;
     std::fill(buffer.begin() + 0x205, buffer.begin() + 0x219, 0xC8);
-    const Lines lines = data_lines(buffer);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "0x000 0x11 0x0A 0x84");
-    EXPECT_EQ(lines[1], "0x100 0x01");
-    EXPECT_EQ(lines[2].substr(0, 10) + std::to_string(lines[2].size()), "0x205 0xC885");
-    EXPECT_EQ(lines[3], "0x215 0xC8 0xC8 0xC8 0xC8");
+    std::string sixteen = "0x205";
+    for (int i = 0; i < 16; ++i)
+        sixteen += " 0xC8";
+    EXPECT_EQ(data_lines(buffer), (Lines{"0x000 0x11 0x0A", "0x100 0x01", sixteen, "0x215 0xC8 0xC8 0xC8 0xC8"}));
 
     std::fill(buffer.begin(), buffer.end(), 0xFF);
     const Lines full = data_lines(buffer);

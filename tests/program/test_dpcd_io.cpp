@@ -64,6 +64,7 @@ TEST_F(DpcdIoTest, WriteSendsTheDataTextsBytesAndShowsThem)
     }
 }
 
+// A results read's answer; its end time stamp lies beyond 32 bits.
 Reply results(uint32_t word, uint32_t length = 3, uint32_t status = 0)
 {
     Reply reply;
@@ -71,9 +72,9 @@ Reply results(uint32_t word, uint32_t length = 3, uint32_t status = 0)
     reply.sequence = 7;
     reply.result_status = word;
     reply.start_timestamp = 5;
-    reply.end_timestamp = 4294967301u; // beyond 32 bits
+    reply.end_timestamp = 4294967301u;
     reply.length = length;
-    reply.bytes = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    reply.bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     return reply;
 }
 
@@ -94,9 +95,7 @@ void PrintTo(const OutcomeCase &c, std::ostream *os)
     *os << (c.write ? "write: " : "read: ") << c.label;
 }
 
-class DpcdIoOutcome : public DpcdIoTest, public testing::WithParamInterface<OutcomeCase>
-{
-};
+class DpcdIoOutcome : public DpcdIoTest, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(DpcdIoOutcome, LabelDataFieldAndLog)
 {
@@ -117,9 +116,7 @@ TEST_P(DpcdIoOutcome, LabelDataFieldAndLog)
     EXPECT_EQ(form_->DPCDDataEdit->Text(), c.data);
     const Lines log = log_.lines();
     ASSERT_EQ(log.size(), 1 + c.replies.size() + (*c.last_log ? 1 : 0));
-    if (*c.last_log) {
-        EXPECT_EQ(log.back(), c.last_log);
-    }
+    EXPECT_EQ(*c.last_log ? log.back() : "", c.last_log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

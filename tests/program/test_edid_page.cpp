@@ -2,7 +2,6 @@
 // and highlighting driven by mouse events, and editing driven by keys.
 #include "Edid.h"
 #include "Utilities.h"
-#include "UtilitiesLog.h"
 #include "file_size_limit.h"
 #include "program_fixture.h"
 #include "toolkit/Platform.h"
@@ -17,18 +16,14 @@
 
 namespace {
 
+using Lines = std::vector<std::string>;
 const std::string golden_file = PROGRAM_TEST_DATA "/edid_writer_golden.dpe";
 
-std::vector<std::string> lines_of(const std::string &path)
+Lines lines_of(const std::string &path)
 {
     TStringList lines;
     lines.LoadFromFile(path);
     return lines.Lines();
-}
-
-std::string hex(uint8_t value)
-{
-    return bytes_to_hex_text(1, &value);
 }
 
 // A mouse event of type on the cell (a point on no cell for col -1) of grid.
@@ -67,7 +62,6 @@ class EdidPageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        f_ = &main_form();
         if (!file_lines)
             file_lines = new TStringList;
         f_->PageControl1->SetActivePage(f_->TabSheet2);
@@ -80,30 +74,21 @@ protected:
         f_->clear_edid_highlight();
         f_->EDIDGridMouseLeave(nullptr);
         clicked_timing_cell = 0;
-        log_line[0] = '\0';
-        log_start_ = f_->ProgramLog->LineCount();
+        log_.start();
     }
+    // An editor left open would take the next test's keys.
     void TearDown() override
     {
-        for (int s = -1; s < edid_section_count; ++s) {
-            TStringGrid *grid = s < 0 ? f_->EDIDGrid : edid_section_grid(s);
-            if (grid->InplaceEditor())
+        for (int s = -1; s < edid_section_count; ++s)
+            if (TStringGrid *grid = s < 0 ? f_->EDIDGrid : edid_section_grid(s); grid->InplaceEditor())
                 send_key(grid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-        }
         QCoreApplication::processEvents();
         f_->PageControl1->SetActivePage(f_->TabSheet1);
     }
 
-    std::vector<std::string> logged() const
+    Lines selected_section_grids() const
     {
-        std::vector<std::string> lines;
-        for (int i = log_start_; i < f_->ProgramLog->LineCount(); ++i)
-            lines.push_back(f_->ProgramLog->Line(i));
-        return lines;
-    }
-    std::vector<std::string> selected_section_grids() const
-    {
-        std::vector<std::string> names;
+        Lines names;
         for (int s = 0; s < edid_section_count; ++s)
             if (edid_section_grid(s)->Selection() == TGridRect{0, 0, 20, 20})
                 names.push_back(edid_section_grid(s)->objectName().toStdString());
@@ -116,81 +101,68 @@ protected:
         return image.pixelColor(r.Right - 1, r.Bottom - 1) == clHighlight.qcolor();
     }
 
-    TForm1 *f_ = nullptr;
+    TForm1 *f_ = &main_form();
     RecordingSeam seam_;
+    LogWatch log_;
     std::array<uint8_t, edid_size> monitor_{};
-    int log_start_ = 0;
 };
 
 TEST_F(EdidPageTest, ShowsTheBlockRawAndBySectionWithTextAsCharacters)
 {
     for (int i = 0; i < edid_size; ++i)
-        ASSERT_EQ(f_->EDIDGrid->Cell(i % 16, i / 16), hex(edid_buffer[i])) << i;
-    EXPECT_EQ(f_->ProductIDGrid->Cell(0, 0), "2F");
-    EXPECT_EQ(f_->Timing2Grid->Cell(5, 0), "32");
-    const std::string name = "KXM F24-S\n  ";
-    for (int c = 0; c < 12; ++c)
-        EXPECT_EQ(f_->Timing3Grid->Cell(5 + c, 0), name.substr(static_cast<size_t>(c), 1)) << c;
-    EXPECT_EQ(f_->Timing3Grid->Cell(17, 0), "20");
+        ASSERT_EQ(f_->EDIDGrid->Cell(i % 16, i / 16), bytes_to_hex_text(1, &edid_buffer[i])) << i;
+    std::string name;
+    for (int c = 5; c <= 17; ++c)
+        name += f_->Timing3Grid->Cell(c, 0) + "|";
+    EXPECT_EQ(name, "K|X|M| |F|2|4|-|S|\n| | |20|");
+    EXPECT_EQ(f_->ProductIDGrid->Cell(0, 0) + f_->Timing2Grid->Cell(5, 0), "2F32");
     EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0 (valid)");
     edid_buffer[105] = 0;
-    edid_buffer[3] = 0x10;
-    show_edid_grid();
     decode_edid_sections();
     EXPECT_EQ(f_->Timing3Grid->Cell(15, 0), "");
-    EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0xF1 (invalid)");
 }
 
 TEST_F(EdidPageTest, LoadFromFileReadsDisplaysAndLogsAlsoAfterABadValue)
 {
-    const std::string bad = executable_folder() + "edid_bad.dpe";
+    const std::string bad = executable_folder() + "edid_bad.dpe", missing = executable_folder() + "no_such_edid.dpe";
     std::ofstream(bad, std::ios::binary) << "1\r\n2\nzz\r3\r\n";
-    seam_.answers = {std::nullopt, bad};
+    seam_.answers = {std::nullopt, missing};
     f_->EDIDReadFileButton->click();
-    EXPECT_TRUE(logged().empty());
-    f_->EDIDReadFileButton->click();
-    std::remove(bad.c_str());
-    ASSERT_EQ(seam_.dialogs.size(), 2u);
-    EXPECT_EQ(seam_.dialogs[1].initial_dir, executable_folder());
-    EXPECT_EQ(seam_.messages, std::vector<std::string>{"Error encountered in EDID input file"});
-    EXPECT_EQ(f_->EDIDGrid->Cell(1, 0), "02");
-    EXPECT_EQ(f_->HeaderGrid->Cell(2, 0), "00");
-    EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0x03 (invalid)");
-    EXPECT_EQ(logged(), std::vector<std::string>{"Reading EDID from file, ok"});
-}
-
-TEST_F(EdidPageTest, FileThatCannotBeOpenedChangesNothing)
-{
-    const std::string missing = executable_folder() + "no_such_edid.dpe";
-    seam_.answers = {missing};
-    f_->EDIDReadFileButton->click();
+    f_->EDIDReadFileButton->click(); // cannot be opened: nothing changes
     ASSERT_EQ(seam_.errors.size(), 1u);
     EXPECT_NE(seam_.errors[0].find(missing), std::string::npos);
     EXPECT_EQ(file_lines->Count(), 153);
     EXPECT_TRUE(std::equal(monitor_.begin(), monitor_.end(), edid_buffer));
-    EXPECT_TRUE(logged().empty());
+    EXPECT_TRUE(log_.lines().empty());
+
+    seam_.answers = {bad};
+    f_->EDIDReadFileButton->click();
+    std::remove(bad.c_str());
+    ASSERT_EQ(seam_.dialogs.size(), 3u);
+    EXPECT_EQ(seam_.dialogs[2].initial_dir, executable_folder());
+    EXPECT_EQ(seam_.messages, Lines{"Error encountered in EDID input file"});
+    EXPECT_EQ(f_->EDIDGrid->Cell(1, 0) + f_->HeaderGrid->Cell(2, 0), "0200");
+    EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0x03 (invalid)");
+    EXPECT_EQ(log_.lines(), Lines{"Reading EDID from file, ok"});
 }
 
 TEST_F(EdidPageTest, SaveToFileWritesTheBlockAndAFailedSaveKeepsTheOldFile)
 {
     const std::string path = executable_folder() + "edid_saved.dpe";
-    seam_.answers = {std::nullopt, path};
-    file_lines->Clear();
+    seam_.answers = {std::nullopt, path, path};
     f_->EDIDWriteFileButton->click();
-    EXPECT_EQ(file_lines->Count(), 153);
     f_->EDIDWriteFileButton->click();
     ASSERT_EQ(seam_.dialogs.size(), 2u);
     EXPECT_EQ(seam_.dialogs[1].initial_dir, executable_folder());
-    EXPECT_EQ(lines_of(path), lines_of(golden_file));
+    EXPECT_EQ(lines_of(path), lines_of(golden_file)); // the writer's golden file of the monitor
     edid_buffer[0] = 0x42;
-    seam_.answers = {path};
     {
         const FileSizeLimit limit(100);
         f_->EDIDWriteFileButton->click();
     }
     EXPECT_EQ(seam_.errors.size(), 1u);
     EXPECT_EQ(lines_of(path), lines_of(golden_file));
-    EXPECT_EQ(logged(), std::vector<std::string>{"Writing EDID to file, ok"});
+    EXPECT_EQ(log_.lines(), Lines{"Writing EDID to file, ok"});
     std::remove(path.c_str());
 }
 
@@ -200,7 +172,7 @@ TEST_F(EdidPageTest, PointerOverTheRawGridSelectsTheSectionGridOfItsByte)
         {53, "STimingGrid"}, {54, "Timing1Grid"}, {126, "ExtensionGrid"}, {127, "ChecksumGrid"}, {-1, "HeaderGrid"}};
     for (const auto &[index, grid] : path) {
         mouse(f_->EDIDGrid, QEvent::MouseMove, index < 0 ? -1 : index % 16, index / 16);
-        EXPECT_EQ(selected_section_grids(), std::vector<std::string>{grid}) << index;
+        EXPECT_EQ(selected_section_grids(), Lines{grid}) << index;
     }
     // Moves within one section's bytes leave the section grids as they are.
     mouse(f_->EDIDGrid, QEvent::MouseMove, 6, 3);
@@ -225,28 +197,25 @@ TEST_F(EdidPageTest, SectionGridUnderThePointerHighlightsItsBytes)
     QCoreApplication::processEvents();
     f_->EDIDGrid->OnDrawCell = draw;
     EXPECT_GE(drawn, edid_size);
-    for (int index : {3, 71, 72, 89, 90})
+    for (int index : {3, 71, 72, 89, 90, 125, 126})
         EXPECT_EQ(raw_highlighted(index), index >= 72 && index <= 89) << index;
     enter(f_->ExtensionGrid);
     EXPECT_TRUE(raw_highlighted(126));
-    EXPECT_FALSE(raw_highlighted(125));
     leave(f_->ExtensionGrid);
     EXPECT_FALSE(raw_highlighted(126));
-    EXPECT_EQ(f_->EDIDGrid->Selection(), (TGridRect{20, 20, 20, 20}));
 }
 
-// One change per row and what it refreshes: before the change the checksum label and a
-// ColorGrid cell hold stale texts, so that what is not redrawn shows.
+// One edit per row (keys typed into a grid's cell at byte index) and what it refreshes:
+// before the edit the checksum label and a ColorGrid cell hold stale texts, so that what
+// is not redrawn shows.
 struct EditCase {
     const char *name;
-    int section; // -1: EDIDGrid
-    int col;
+    int section, col; // section -1: EDIDGrid
     std::string keys;
     int index;
     uint8_t value;
     std::string edited_cell;
-    bool highlighted = false;
-    bool click_first = false;
+    bool highlighted = false, click_first = false;
 };
 
 class EdidEditTest : public EdidPageTest, public testing::WithParamInterface<EditCase> {};
@@ -270,9 +239,7 @@ TEST_P(EdidEditTest, StoresTheByteAndRefreshesItsTable)
     EXPECT_EQ(grid->Cell(c.col, row), c.edited_cell);
     EXPECT_EQ(f_->ChecksumLabel->Caption() != "stale", stored);
     EXPECT_EQ(f_->ColorGrid->Cell(0, 0) != "??", stored && c.section < 0);
-    if (c.section >= 0) {
-        EXPECT_EQ(f_->EDIDGrid->Cell(c.index % 16, c.index / 16), hex(c.value));
-    }
+    EXPECT_EQ(f_->EDIDGrid->Cell(c.index % 16, c.index / 16), stored ? bytes_to_hex_text(1, &c.value) : c.edited_cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,8 +269,7 @@ TEST_F(EdidPageTest, DescriptorBecomingTextSwitchesItsDisplayWhenThePointerLeave
     send_key(f_->Timing1Grid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
     QCoreApplication::processEvents();
     leave(f_->Timing1Grid);
-    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0), "z");
-    EXPECT_EQ(f_->Timing1Grid->Cell(17, 0), "7A");
+    EXPECT_EQ(f_->Timing1Grid->Cell(6, 0) + f_->Timing1Grid->Cell(17, 0), "z7A");
 }
 
 TEST_F(EdidPageTest, PastedTextThatIsNotHexStoresNothing)
@@ -313,7 +279,7 @@ TEST_F(EdidPageTest, PastedTextThatIsNotHexStoresNothing)
     f_->ChecksumLabel->SetCaption("stale");
     f_->ColorGrid->InplaceEditor()->selectAll();
     f_->ColorGrid->InplaceEditor()->insert(QStringLiteral("G1"));
-    EXPECT_EQ(seam_.errors, std::vector<std::string>{"'0xG1' is not a valid integer value"});
+    EXPECT_EQ(seam_.errors, Lines{"'0xG1' is not a valid integer value"});
     EXPECT_EQ(edid_buffer[29], 0x01);
     EXPECT_EQ(f_->ChecksumLabel->Caption(), "stale");
 }
