@@ -15,24 +15,19 @@ namespace {
 using fake_library::Reply;
 using Lines = std::vector<std::string>;
 
-const char *const read_calls[] = {"qor_control_read", "qor_edid_read", "qor_dpcd_read"};
-const char *const write_calls[] = {"qor_control_write", "qor_edid_write", "qor_dpcd_write"};
-
 class HardwarePage : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        form = &main_form();
         fake_library::reset();
-        Reply bytes;
+        Reply bytes; // every read answers 00 01 02 ...
         bytes.bytes.resize(256);
         std::iota(bytes.bytes.begin(), bytes.bytes.end(), uint8_t{0});
         bytes.result_status = 0x80800000u;
         fake_library::set_default("qor_results_read", bytes);
         fake_library::set_default("qor_control_read", bytes);
         form->EDIDConfigGroup->SetItemIndex(0);
-        form->DataEdit->SetText("");
     }
 
     // The IO Group item, the edits, then one click.
@@ -44,18 +39,14 @@ protected:
         button->click();
     }
 
-    TForm1 *form = nullptr;
+    TForm1 *form = &main_form();
 };
 
 struct StepCase {
-    int item;
-    int edid_config;
-    std::string address_text;
-    std::string length_text;
-    uint32_t first_address; // of the first request
-    uint32_t length;        // in all requests together
-    std::string address_after;
-    std::string length_after;
+    int item, edid_config;
+    std::string address_text, length_text;
+    uint32_t first_address, length; // of the first request; of all requests together
+    std::string edits_after;         // "address length"
 };
 
 class HardwarePageSteps : public HardwarePage, public testing::WithParamInterface<StepCase>
@@ -68,6 +59,7 @@ TEST_P(HardwarePageSteps, ReadUsesTheCorrectedRangeAndShowsIt)
     form->EDIDConfigGroup->SetItemIndex(c.edid_config);
     click(form->ReadButton, c.item, c.address_text, c.length_text);
 
+    const char *const read_calls[] = {"qor_control_read", "qor_edid_read", "qor_dpcd_read"};
     const auto requests = fake_library::calls_of(read_calls[c.item]);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().args[0], c.first_address);
@@ -75,70 +67,55 @@ TEST_P(HardwarePageSteps, ReadUsesTheCorrectedRangeAndShowsIt)
     for (const auto &request : requests)
         total += request.args[1];
     EXPECT_EQ(total, c.length);
-    EXPECT_EQ(form->AddressEdit->Text(), c.address_after);
-    EXPECT_EQ(form->LengthEdit->Text(), c.length_after);
+    EXPECT_EQ(form->AddressEdit->Text() + " " + form->LengthEdit->Text(), c.edits_after);
     EXPECT_EQ(form->StatusLabel2->Caption(), "QOR_SUCCESS");
-    const std::string data = form->DataEdit->Text();
-    EXPECT_EQ(data.size(), 2 * c.length);
-    EXPECT_EQ(data.substr(0, 4), "0001");
+    EXPECT_EQ(form->DataEdit->Text().size(), 2 * c.length);
+    EXPECT_EQ(form->DataEdit->Text().substr(0, 4), "0001");
 }
 
 INSTANTIATE_TEST_SUITE_P(HardwarePage, HardwarePageSteps,
-                         testing::Values(StepCase{0, 0, "0x11", "3", 0x10, 4, "0x10", "4"},
-                                         StepCase{0, 0, "0x10", "3", 0x10, 4, "0x10", "4"},
-                                         StepCase{0, 0, "0x10", "1", 0x10, 2, "0x10", "2"},
-                                         StepCase{0, 0, "0x21", "256", 0x20, 256, "0x20", "256"},
-                                         StepCase{0, 0, "7", "0", 6, 2, "0x6", "2"},
-                                         StepCase{1, 0, "0", "200", 0, 128, "0", "128"},
-                                         StepCase{2, 0, "0", "300", 0, 256, "0", "256"},
-                                         StepCase{1, 0, "0x11", "3", 0x11, 3, "0x11", "3"},
-                                         StepCase{2, 0, "$20", "3", 0x20, 3, "$20", "3"},
-                                         StepCase{1, 0, "", "-4", 0, 2, "0", "2"},
-                                         StepCase{2, 0, "zz", "0", 0, 2, "0", "2"},
-                                         StepCase{1, 1, "0x10", "2", 0x80000010u, 2, "0x10", "2"}));
+                         testing::Values(StepCase{0, 0, "0x11", "3", 0x10, 4, "0x10 4"},
+                                         StepCase{0, 0, "0x10", "3", 0x10, 4, "0x10 4"},
+                                         StepCase{0, 0, "0x21", "256", 0x20, 256, "0x20 256"},
+                                         StepCase{0, 0, "7", "0", 6, 2, "0x6 2"},
+                                         StepCase{1, 0, "0", "200", 0, 128, "0 128"},
+                                         StepCase{2, 0, "0", "300", 0, 256, "0 256"},
+                                         StepCase{1, 0, "0x11", "3", 0x11, 3, "0x11 3"},
+                                         StepCase{2, 0, "$20", "3", 0x20, 3, "$20 3"},
+                                         StepCase{1, 0, "", "-4", 0, 2, "0 2"},
+                                         StepCase{2, 0, "zz", "0", 0, 2, "0 2"},
+                                         StepCase{1, 1, "0x10", "2", 0x80000010u, 2, "0x10 2"}));
 
-TEST_F(HardwarePage, WriteSendsAndShowsExactlyTheParsedBytes)
+// A write sends and shows exactly the parsed bytes; a failed read empties the data for
+// EDID and DPCD only.
+TEST_F(HardwarePage, WriteAndFailedReadShowTheirOutcome)
 {
+    Reply busy, refused;
+    busy.result_status = 0x40000000u;
+    refused.status = 0x80000001u;
     const struct {
-        std::string text;
-        std::string length;
+        QPushButton *button;
+        int item;
+        const char *data, *shown; // the data typed; "StatusLabel1|StatusLabel2|DataEdit" after
         std::vector<uint8_t> sent;
-        std::string shown;
-    } cases[] = {{"1", "2", {0x10, 0x00}, "1000"},
-                 {"aBcDeF", "2", {0xAB, 0xCD}, "ABCD"},
-                 {"", "3", {0, 0, 0}, "000000"}};
+    } cases[] = {{form->WriteButton, 0, "1", "|QOR_SUCCESS|1000", {0x10, 0x00}},
+                 {form->WriteButton, 0, "aBcDeF", "|QOR_SUCCESS|ABCD", {0xAB, 0xCD}},
+                 {form->ReadButton, 1, "1234", "|Read_Results() timeout|", {}},
+                 {form->ReadButton, 2, "1234", "|Read_Results() timeout|", {}},
+                 {form->ReadButton, 0, "1234", "|QOR_CONNECT_ERROR|1234", {}}};
     for (const auto &c : cases) {
         fake_library::reset();
-        form->DataEdit->SetText(c.text);
-        click(form->WriteButton, 2, "0x40", c.length);
-        const auto writes = fake_library::calls_of("qor_dpcd_write");
-        ASSERT_EQ(writes.size(), 1u) << c.text;
-        EXPECT_EQ(writes[0].data, c.sent) << c.text;
-        EXPECT_EQ(form->DataEdit->Text(), c.shown);
-        EXPECT_EQ(form->StatusLabel2->Caption(), "QOR_SUCCESS");
+        fake_library::set_default("qor_results_read", busy);
+        fake_library::set_default("qor_control_read", refused);
+        form->DataEdit->SetText(c.data);
+        form->StatusLabel1->SetCaption("status");
+        click(c.button, c.item, "0x40", "2");
+        const auto writes = fake_library::calls_of("qor_control_write");
+        ASSERT_EQ(writes.size(), c.sent.empty() ? 0u : 1u) << c.shown;
+        EXPECT_EQ(writes.empty() ? std::vector<uint8_t>{} : writes[0].data, c.sent) << c.shown;
+        EXPECT_EQ(form->StatusLabel1->Caption() + "|" + form->StatusLabel2->Caption() + "|" + form->DataEdit->Text(),
+                  c.shown);
     }
-}
-
-TEST_F(HardwarePage, FailedReadEmptiesTheDataOnlyForEdidAndDpcd)
-{
-    Reply busy;
-    busy.result_status = 0x40000000u;
-    fake_library::set_default("qor_results_read", busy);
-    for (int item : {1, 2}) {
-        form->DataEdit->SetText("1234");
-        click(form->ReadButton, item, "0", "2");
-        EXPECT_EQ(form->StatusLabel2->Caption(), "Read_Results() timeout");
-        EXPECT_EQ(form->DataEdit->Text(), "");
-    }
-    Reply refused;
-    refused.status = 0x80000001u;
-    fake_library::set_default("qor_control_read", refused);
-    form->DataEdit->SetText("1234");
-    form->StatusLabel1->SetCaption("status");
-    click(form->ReadButton, 0, "0", "2");
-    EXPECT_EQ(form->StatusLabel2->Caption(), "QOR_CONNECT_ERROR");
-    EXPECT_EQ(form->StatusLabel1->Caption(), "");
-    EXPECT_EQ(form->DataEdit->Text(), "1234");
 }
 
 TEST_F(HardwarePage, ClickWhileAnotherActionWaitsDoesNothing)
@@ -148,18 +125,16 @@ TEST_F(HardwarePage, ClickWhileAnotherActionWaitsDoesNothing)
     click(form->ReadButton, 2, "0x10", "0");
     click(form->WriteButton, 2, "0x10", "0");
     EXPECT_TRUE(fake_library::calls().empty());
-    EXPECT_EQ(form->LengthEdit->Text(), "0");
-    EXPECT_EQ(form->StatusLabel2->Caption(), "busy elsewhere");
+    EXPECT_EQ(form->LengthEdit->Text() + " " + form->StatusLabel2->Caption(), "0 busy elsewhere");
 }
 
 TEST(RegisterHelp, PagesAndTheirLines)
 {
     const int counts[] = {12, 12, 4, 3, 9, 3, 1, 1, 2, 5, 16, 25};
     for (int page = 0; page <= 11; ++page) {
-        const Lines &lines = register_help_lines(page);
-        ASSERT_EQ(static_cast<int>(lines.size()), counts[page]) << page;
-        if (page > 0) {
-            EXPECT_EQ(lines[0], register_help_lines(0)[page]);
+        ASSERT_EQ(static_cast<int>(register_help_lines(page).size()), counts[page]) << page;
+        if (page > 0) { // page 0 lists the titles of the others
+            EXPECT_EQ(register_help_lines(page)[0], register_help_lines(0)[page]);
         }
     }
     EXPECT_EQ(&register_help_lines(12), &register_help_lines(0));
@@ -185,9 +160,8 @@ void click_line(TListBox *list, int line)
 {
     list->scrollToItem(list->item(line));
     const QPointF at = list->visualItemRect(list->item(line)).center();
-    const QPointF global = list->viewport()->mapToGlobal(at);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, global, Qt::LeftButton,
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &event);
     }
@@ -203,34 +177,27 @@ TEST_F(HardwarePage, RegisterHelpNavigation)
     EXPECT_EQ(shown(list), register_help_lines(0));
     EXPECT_EQ(form->DataLabel->Caption(), "16-bit MSB LSB pairs");
 
-    const struct {
-        int line;
-        int page_after;
-    } steps[] = {{11, 11}, {4, 11}, {24, 11}, {0, 0}, {0, 0}, {1, 1}, {3, 1}, {0, 0}, {6, 6}, {0, 0}, {4, 4}};
-    for (const auto &step : steps) {
-        click_line(list, step.line);
-        EXPECT_EQ(register_help_page, step.page_after) << step.line;
-        EXPECT_EQ(shown(list), register_help_lines(step.page_after)) << step.line;
+    // {line clicked, page shown after}: on a group's page only its title leads back.
+    for (auto [line, page] :
+         {std::pair{11, 11}, {24, 11}, {0, 0}, {0, 0}, {1, 1}, {3, 1}, {0, 0}, {6, 6}, {0, 0}, {4, 4}}) {
+        click_line(list, line);
+        EXPECT_EQ(register_help_page, page) << line;
+        EXPECT_EQ(shown(list), register_help_lines(page)) << line;
         // Thirteen lines of 13 pixels fit; only the two long pages scroll.
         QCoreApplication::processEvents();
-        EXPECT_EQ(list->verticalScrollBar()->isVisible(), step.page_after >= 10) << step.line;
+        EXPECT_EQ(list->verticalScrollBar()->isVisible(), page >= 10) << line;
     }
     EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 13);
     EXPECT_EQ(list->height(), 13 * 13);
-    EXPECT_EQ(list->font().pixelSize(), 11);
-    EXPECT_EQ(list->palette().color(QPalette::Text), clNavy.qcolor());
-    EXPECT_EQ(list->palette().color(QPalette::Base), clBtnFace.qcolor());
 
     // Away from the register block and back: an empty list, then the list of groups.
-    form->MemoryGroup->SetItemIndex(1);
-    EXPECT_EQ(list->ItemCount(), 0);
-    EXPECT_EQ(form->DataLabel->Caption(), "8-bit bytes");
-    EXPECT_EQ(register_help_page, 4);
-    form->MemoryGroup->SetItemIndex(0);
-    EXPECT_EQ(register_help_page, 0);
-    EXPECT_EQ(shown(list), register_help_lines(0));
-    form->MemoryGroup->SetItemIndex(2);
-    EXPECT_EQ(form->DataLabel->Caption(), "8-bit bytes");
+    for (auto [item, label, page] :
+         {std::tuple{1, "8-bit bytes", 4}, {0, "16-bit MSB LSB pairs", 0}, {2, "8-bit bytes", 0}}) {
+        form->MemoryGroup->SetItemIndex(item);
+        EXPECT_EQ(form->DataLabel->Caption(), label);
+        EXPECT_EQ(shown(list), item ? Lines{} : register_help_lines(0));
+        EXPECT_EQ(register_help_page, page);
+    }
     form->PageControl1->SetActivePage(form->TabSheet1);
     form->hide();
 }

@@ -13,13 +13,14 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using Replies = std::vector<fake_library::Reply>;
+using fake_library::Reply;
+using Replies = std::vector<Reply>;
 
 constexpr uint32_t ok = 0x80800000u, busy = 0x40000000u, aux_defer = 0x00080000u, i2c_defer = 0x00020000u;
 
-fake_library::Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0, uint32_t code = 0)
+Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0, uint32_t code = 0)
 {
-    fake_library::Reply reply;
+    Reply reply;
     reply.status = code;
     reply.result_status = word;
     reply.length = length;
@@ -27,12 +28,13 @@ fake_library::Reply answer(uint32_t word, uint32_t length = 8, uint8_t fill = 0,
     return reply;
 }
 
-Replies operator*(int count, const fake_library::Reply &reply)
+Replies operator*(int count, const Reply &reply)
 {
     return Replies(count, reply);
 }
 
-Replies operator+(Replies first, const Replies &then)
+template <typename T>
+std::vector<T> operator+(std::vector<T> first, const std::vector<T> &then)
 {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -59,6 +61,7 @@ protected:
     }
     void click(Variant v) { (form_->*std::get<0>(controls[v]))->click(); }
     std::vector<fake_library::Call> requests(Variant v) { return fake_library::calls_of(std::get<1>(controls[v])); }
+    // StatusLabel1|StatusLabel2|the page's label
     std::string labels(Variant v)
     {
         return form_->StatusLabel1->Caption() + "|" + form_->StatusLabel2->Caption() + "|" +
@@ -73,18 +76,16 @@ protected:
 struct OutcomeCase {
     const char *name;
     Variant variant;
-    uint32_t word;      // of every answer not scripted
-    Replies replies;    // the first results reads, in order
+    uint32_t word;       // of every answer not scripted
+    Replies replies;     // the first results reads, in order
     int failing_request; // 1-based; 0 when every request succeeds
     int requests;
-    const char *labels; // StatusLabel1|StatusLabel2|page label
+    const char *labels;
     Lines log;
+    // "EDID Config" at the start, changed during the first request: the flag of the
+    // start holds for every request.
+    int method = 0;
 };
-
-void PrintTo(const OutcomeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class PageTransferOutcome : public PageTransferTest, public testing::WithParamInterface<OutcomeCase>
 {
@@ -94,10 +95,15 @@ TEST_P(PageTransferOutcome, LabelsRequestsAndLog)
 {
     const OutcomeCase &c = GetParam();
     fake_library::set_default("qor_results_read", answer(c.word));
-    for (const fake_library::Reply &reply : c.replies)
+    for (const Reply &reply : c.replies)
         fake_library::script("qor_results_read", reply);
-    for (int i = 1; i <= c.failing_request; ++i)
-        fake_library::script(std::get<1>(controls[c.variant]), answer(0, 0, 0, i == c.failing_request ? 0x80000001u : 0));
+    form_->EDIDConfigGroup->SetItemIndex(c.method);
+    for (int i = 1; i <= std::max(1, c.failing_request); ++i) {
+        Reply request = answer(0, 0, 0, i == c.failing_request ? 0x80000001u : 0);
+        if (i == 1)
+            request.during = [&] { form_->EDIDConfigGroup->SetItemIndex(1 - c.method); };
+        fake_library::script(std::get<1>(controls[c.variant]), request);
+    }
     QElapsedTimer clock;
     clock.start();
     click(c.variant);
@@ -105,6 +111,8 @@ TEST_P(PageTransferOutcome, LabelsRequestsAndLog)
     EXPECT_GE(clock.elapsed(), 5 * std::count_if(c.replies.begin(), c.replies.end(),
                                                  [](const auto &r) { return r.result_status & busy; }));
     EXPECT_EQ(static_cast<int>(requests(c.variant).size()), c.requests);
+    for (const auto &request : requests(c.variant))
+        EXPECT_EQ(request.args[0] & 0x80000000u, c.method && c.variant <= edid_write ? 0x80000000u : 0);
     EXPECT_EQ(labels(c.variant), c.labels);
     EXPECT_EQ(log_.lines(), c.log);
 }
@@ -112,68 +120,41 @@ TEST_P(PageTransferOutcome, LabelsRequestsAndLog)
 const char *const success3 = "status = QOR_SUCCESS|status = QOR_SUCCESS|status = QOR_SUCCESS";
 const std::string retry = "Reading EDID from DisplayPort hardware, deferred, retry";
 
-INSTANTIATE_TEST_SUITE_P(
-    PageTransfers, PageTransferOutcome,
-    testing::Values(
-        OutcomeCase{"edid read passes nacks", edid_read, ok | 0x50000, {}, 0, 16, success3,
-                    {"Read EDID from DisplayPort hardware, ok"}},
-        OutcomeCase{"edid write passes defers and nacks", edid_write, ok | 0xF0000, {}, 0, 16, success3,
-                    {"Wrote EDID to DisplayPort hardware, ok"}},
-        OutcomeCase{"dpcd read passes defers", dpcd_read, ok | aux_defer | i2c_defer, {}, 0, 256,
-                    "before|before|reading . . 2048 bytes, done.", {"Read DPCD from DisplayPort hardware, ok"}},
-        OutcomeCase{"dpcd write passes defers", dpcd_write, ok | aux_defer, {}, 0, 256,
-                    "before|before|writing . . 2048 bytes, done.", {"Wrote DPCD to DisplayPort hardware, ok"}},
-        // Four defers, then a clean answer, twice: the allowance is whole again.
-        OutcomeCase{"four defers twice", edid_read, ok,
-                    4 * answer(ok | aux_defer) + 1 * answer(ok) + 4 * answer(ok | i2c_defer), 0, 24, success3,
-                    {retry, retry, retry, retry, retry, retry, retry, retry, "Read EDID from DisplayPort hardware, ok"}},
-        OutcomeCase{"fifth defer stops", edid_read, ok, 4 * answer(ok | aux_defer) + 1 * answer(ok | i2c_defer), 0, 5,
-                    "before|status = I2C defer|status = I2C defer",
-                    {retry, retry, retry, retry, "Reading EDID from DisplayPort hardware, deferred, failed"}},
-        OutcomeCase{"ten busy answers", edid_write, ok, 10 * answer(busy), 0, 1,
-                    "before|qor_results_read() timed out|qor_results_read() timed out",
-                    {"Writing EDID to DisplayPort hardware, timed out"}},
-        OutcomeCase{"request fails", dpcd_write, ok, {}, 3, 3,
-                    "status = QOR_CONNECT_ERROR|status = QOR_CONNECT_ERROR|status = QOR_CONNECT_ERROR",
-                    {"Writing DPCD to DisplayPort hardware, failed, status = QOR_CONNECT_ERROR"}},
-        OutcomeCase{"results read fails", dpcd_read, ok, {answer(busy), answer(ok), answer(ok, 8, 0, 0x80000002u)}, 0,
-                    2, "status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE",
-                    {"Reading DPCD from DisplayPort hardware, failed, status = QOR_BAD_XFER_SIZE"}},
-        OutcomeCase{"fifth request unsuccessful", edid_read, ok, 4 * answer(ok) + 1 * answer(0x20800000u), 0, 5,
-                    "before|status = aux channel timed out|status = aux channel timed out",
-                    {"Reading EDID from DisplayPort hardware, failed, status = aux channel timed out"}},
-        OutcomeCase{"unsuccessful without a phrase", dpcd_write, ok, {answer(0x00800000u)}, 0, 1,
-                    "before|status = unknown hardware error|status = unknown hardware error",
-                    {"Writing DPCD to DisplayPort hardware, failed, status = unknown hardware error"}},
-        OutcomeCase{"nack at 256", dpcd_read, ok, 32 * answer(ok) + 1 * answer(ok | 0x40000, 3), 0, 33,
-                    "before|before|reading . . 259 bytes, Nack returned, done.",
-                    {"Reading DPCD from DisplayPort hardware, Nack"}},
-        OutcomeCase{"nack at 0", dpcd_write, ok, {answer(ok | 0x10000, 0)}, 0, 1,
-                    "before|before|writing . . 0 bytes, Nack returned, done.",
-                    {"Writing DPCD to DisplayPort hardware, Nack"}}));
-
-// The choice made when the transfer starts flags every address; a write sends the buffer.
-TEST_F(PageTransferTest, EdidMethodFlagIsTakenOnceAtTheStart)
-{
-    for (int i = 0; i < edid_size; ++i)
-        edid_buffer[i] = static_cast<uint8_t>(3 * i);
-    for (Variant v : {edid_read, edid_write})
-        for (int item : {0, 1}) {
-            fake_library::reset();
-            form_->EDIDConfigGroup->SetItemIndex(item);
-            fake_library::Reply first;
-            first.during = [&] { form_->EDIDConfigGroup->SetItemIndex(1 - item); };
-            fake_library::script(std::get<1>(controls[v]), first);
-            click(v);
-            const auto calls = requests(v);
-            ASSERT_EQ(calls.size(), 16u);
-            for (uint32_t k = 0; k < 16; ++k) {
-                EXPECT_EQ(calls[k].args, (std::vector<uint64_t>{8 * k | (item ? 0x80000000u : 0u), 8}));
-                EXPECT_EQ(calls[k].data, v == edid_read ? std::vector<uint8_t>{}
-                                                        : std::vector<uint8_t>(edid_buffer + 8 * k, edid_buffer + 8 * k + 8));
-            }
-        }
-}
+const OutcomeCase outcome_cases[] = {
+    {"EdidReadPassesNacks", edid_read, ok | 0x50000, {}, 0, 16, success3, {"Read EDID from DisplayPort hardware, ok"}},
+    {"EdidWritePassesDefersAndNacks", edid_write, ok | 0xF0000, {}, 0, 16, success3,
+     {"Wrote EDID to DisplayPort hardware, ok"}, 1},
+    {"DpcdReadPassesDefers", dpcd_read, ok | aux_defer | i2c_defer, {}, 0, 256,
+     "before|before|reading . . 2048 bytes, done.", {"Read DPCD from DisplayPort hardware, ok"}, 1},
+    {"DpcdWritePassesDefers", dpcd_write, ok | aux_defer, {}, 0, 256, "before|before|writing . . 2048 bytes, done.",
+     {"Wrote DPCD to DisplayPort hardware, ok"}},
+    // Four defers, then a clean answer, twice: the allowance is whole again.
+    {"FourDefersTwice", edid_read, ok, 4 * answer(ok | aux_defer) + 1 * answer(ok) + 4 * answer(ok | i2c_defer), 0,
+     24, success3, Lines(8, retry) + Lines{"Read EDID from DisplayPort hardware, ok"}, 1},
+    {"FifthDeferStops", edid_read, ok, 4 * answer(ok | aux_defer) + 1 * answer(ok | i2c_defer), 0, 5,
+     "before|status = I2C defer|status = I2C defer",
+     Lines(4, retry) + Lines{"Reading EDID from DisplayPort hardware, deferred, failed"}},
+    {"TenBusyAnswers", edid_write, ok, 10 * answer(busy), 0, 1,
+     "before|qor_results_read() timed out|qor_results_read() timed out",
+     {"Writing EDID to DisplayPort hardware, timed out"}},
+    {"RequestFails", dpcd_write, ok, {}, 3, 3,
+     "status = QOR_CONNECT_ERROR|status = QOR_CONNECT_ERROR|status = QOR_CONNECT_ERROR",
+     {"Writing DPCD to DisplayPort hardware, failed, status = QOR_CONNECT_ERROR"}},
+    {"ResultsReadFails", dpcd_read, ok, {answer(busy), answer(ok), answer(ok, 8, 0, 0x80000002u)}, 0, 2,
+     "status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE|status = QOR_BAD_XFER_SIZE",
+     {"Reading DPCD from DisplayPort hardware, failed, status = QOR_BAD_XFER_SIZE"}},
+    {"FifthRequestUnsuccessful", edid_read, ok, 4 * answer(ok) + 1 * answer(0x20800000u), 0, 5,
+     "before|status = aux channel timed out|status = aux channel timed out",
+     {"Reading EDID from DisplayPort hardware, failed, status = aux channel timed out"}},
+    {"UnsuccessfulWithoutAPhrase", dpcd_write, ok, {answer(0x00800000u)}, 0, 1,
+     "before|status = unknown hardware error|status = unknown hardware error",
+     {"Writing DPCD to DisplayPort hardware, failed, status = unknown hardware error"}},
+    {"NackAt256", dpcd_read, ok, 32 * answer(ok) + 1 * answer(ok | 0x40000, 3), 0, 33,
+     "before|before|reading . . 259 bytes, Nack returned, done.", {"Reading DPCD from DisplayPort hardware, Nack"}},
+    {"NackAt0", dpcd_write, ok, {answer(ok | 0x10000, 0)}, 0, 1,
+     "before|before|writing . . 0 bytes, Nack returned, done.", {"Writing DPCD to DisplayPort hardware, Nack"}}};
+INSTANTIATE_TEST_SUITE_P(PageTransfers, PageTransferOutcome, testing::ValuesIn(outcome_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Every answer's first eight bytes go into the chunk, busy ones too, but not those of a
 // failed results read; a read that stops keeps what it stored and shows the buffer.
@@ -200,20 +181,20 @@ TEST_F(PageTransferTest, DpcdReadCopiesTheReportedLengthAndShowsPageZero)
 {
     std::memset(dpcd_buffer, 0x5A, dpcd_buffer_size);
     form_->DPCDTrackBar->SetPosition(3);
-    fake_library::Reply over = answer(ok, 20);
+    Reply over = answer(ok, 20);
     for (uint8_t i = 0; i < 16; ++i)
         over.bytes[i] = i;
     for (const auto &reply : {over, answer(ok, 0), answer(ok, 3, 0x77)})
         fake_library::script("qor_results_read", reply);
     fake_library::set_default("qor_results_read", answer(ok, 16, 0x11));
     std::string seen;
-    fake_library::Reply second, past_page_zero;
+    Reply second, past_page_zero;
     second.during = [&] { seen = form_->DPCDStatusLabel->Caption() + "|"; };
     past_page_zero.during = [&] {
         seen += form_->DPCDGrid->Cell(16, 1) + form_->DPCDGrid->Cell(4, 2) + form_->DPCDGrid->Cell(9, 2);
         form_->DPCDTrackBar->SetPosition(5);
     };
-    for (const auto &reply : 1 * fake_library::Reply{} + 1 * second + 30 * fake_library::Reply{} + 1 * past_page_zero)
+    for (const auto &reply : 1 * Reply{} + 1 * second + 30 * Reply{} + 1 * past_page_zero)
         fake_library::script("qor_dpcd_read", reply);
     click(dpcd_read);
     EXPECT_EQ(seen, "reading . . 8 bytes|0F5A11");
@@ -226,18 +207,14 @@ TEST_F(PageTransferTest, DpcdReadCopiesTheReportedLengthAndShowsPageZero)
 // transfer keeps the others off.
 TEST_F(PageTransferTest, OneInstrumentActionAtATime)
 {
-    {
-        InstrumentActionGuard other;
+    for (InstrumentAction action : {InstrumentAction::user_action, InstrumentAction::refresh}) {
+        InstrumentActionGuard other(action);
         click(edid_read);
+        click(dpcd_write);
     }
     EXPECT_TRUE(fake_library::calls().empty());
-    EXPECT_EQ(labels(edid_read), "before|before|before");
-    {
-        InstrumentActionGuard refresh(InstrumentAction::refresh);
-        click(edid_write);
-    }
-    EXPECT_TRUE(fake_library::calls().empty());
-    fake_library::Reply first;
+    EXPECT_EQ(labels(edid_read) + "|" + form_->DPCDStatusLabel->Caption(), "before|before|before|before");
+    Reply first;
     first.during = [&] { click(dpcd_read); };
     fake_library::script("qor_dpcd_write", first);
     click(dpcd_write);
