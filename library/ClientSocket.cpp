@@ -219,23 +219,29 @@ gboolean ClientSocket::DeferredErrorCallback(void *self)
 
 void ClientSocket::Readable()
 {
-    if (ReceiveLength() > 0) {
-        if (OnRead)
-            OnRead();
-        return;
-    }
-    // Readable with nothing to read: the peer closed the connection, or it failed.
+    // Readable with nothing to read: the peer ended the connection or it failed, and Peek
+    // closes it.
+    if ((ReceiveLength() > 0 || Peek() > 0) && OnRead)
+        OnRead();
+}
+
+int ClientSocket::Peek()
+{
     char probe;
     ssize_t peeked = recv(g_socket_get_fd(Socket()), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked > 0) {
-        if (OnRead)
-            OnRead();
-    } else if (peeked == 0) {
-        Close();
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    if (peeked > 0)
+        return 1;
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    if (peeked < 0)
         ReportError(errno);
-        Close();
-    }
+    Close();
+    return -1;
+}
+
+bool ClientSocket::StillOpen()
+{
+    return Active() && Peek() >= 0;
 }
 
 void ClientSocket::Close()

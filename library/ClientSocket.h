@@ -59,6 +59,10 @@ public:
     // Receives and drops everything pending; returns the number of bytes dropped, or -1
     // as ReceiveBuf does.
     long DiscardPending();
+    // False when there is no connection, or when the peer has ended it (end of stream) or
+    // it failed (a reset): the connection is then closed, a failure notified first. Looks
+    // without waiting; bytes still to be read count as open.
+    bool StillOpen();
 
     // Blocks in the poll of the opening thread's main context for the given time,
     // dispatching events as they arrive. At most maxDispatches dispatches are made, so that
@@ -88,6 +92,9 @@ private:
     void ReportError(int code);
     void ReportError(const GError *error);
     void Readable();
+    // Looks at the connection without taking anything: 1 when bytes wait, 0 when it
+    // stands with nothing to read, -1 when it ended or failed and has been closed.
+    int Peek();
     GSocket *Socket() const;
 
     std::string host_;

@@ -3,10 +3,14 @@
  *
  * The library keeps one TCP connection to the instrument for the whole process. It
  * connects lazily, on the first instrument operation, and again after the address or
- * port was changed or the instrument closed the connection.
+ * port was changed or the instrument closed the connection; a connection the
+ * instrument has closed or reset is replaced before the next frame is sent.
  *
  * Error model: every instrument operation (qor_...) returns a 32-bit status code,
  * QOR_SUCCESS (0) or one of the QOR_ errors below; nothing is raised to the caller.
+ * QOR_SUCCESS means that every frame the operation sent was handed whole to the
+ * operating system; a frame that the connection does not take whole within 4000 ms
+ * fails its own operation with QOR_CONNECT_ERROR and ends the connection.
  * The settings operations (Set.../Get...) return nothing.
  *
  * Threading: call everything from one thread. While an operation waits for the
@@ -34,7 +38,9 @@ extern "C" {
 /* Library status codes. The top four bits give the family; the library itself
  * returns only QOR_SUCCESS and the 0x8 family. */
 #define QOR_SUCCESS        0x00000000u
-#define QOR_CONNECT_ERROR  0x80000001u /* not connected in time, no reply in time, reply of the wrong length */
+/* QOR_CONNECT_ERROR: not connected in time, a frame not taken whole in time, no reply in
+ * time, or a reply of the wrong length. */
+#define QOR_CONNECT_ERROR  0x80000001u
 #define QOR_BAD_XFER_SIZE  0x80000002u /* byte count too large, or a reply without its 0xF7 marker */
 #define QOR_BAD_PARAMETER  0x80000003u /* an argument out of range */
 #define QOR_UNIMPLEMENTED  0x8FFFFFFFu /* the operation is not provided */
@@ -134,7 +140,7 @@ KESTRINE_API uint32_t qor_enable_dppwr(void);
 KESTRINE_API uint32_t qor_disable_dppwr(void);
 
 /* ---- EDID and DPCD transactions ----
- * A request sends one packet of at most 16 bytes and returns at once; poll
+ * A request sends one packet of at most 16 bytes and returns once it has gone; poll
  * qor_results_read until its status word no longer has QOR_RESULT_BUSY set.
  * For EDID, address bit 31 selects the second access method.
  * QOR_SUCCESS, QOR_CONNECT_ERROR, QOR_BAD_XFER_SIZE (length above 16, nothing sent). */

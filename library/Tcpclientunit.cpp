@@ -159,25 +159,46 @@ bool TCPClient::Receive(uint8_t *destination, uint32_t n)
 bool TCPClient::Send(const uint8_t *source, uint32_t n)
 {
     EmptyReceiveArea();
-    if (!WaitFlag(WriteReady)) {
-        // A connection that stands but has not taken the previous frame within the wait:
-        // its peer no longer reads. No further frame is queued behind it.
-        Disconnect();
+    if (!WaitUntilWritable())
         return false;
-    }
-    // Only what arrives after the frame can be its reply: a late reply, or bytes the peer
-    // sent between operations or on accept, are dropped here.
-    ClientSocket->DiscardPending();
-    EmptyReceiveArea();
     if (!ClientSocket->SendBuf(source, n))
         return false;
-    // What the socket did not take is held and sent as it becomes writable; the writable
-    // notification then allows the next frame.
-    if (ClientSocket->Sending())
-        WriteReady = 0;
     LogSocket("Socket Write Data, %d bytes = %02X %02X %02X %02X %02X . .\n", static_cast<int>(n), source[0], source[1],
               source[2], source[3], source[4]);
-    return true;
+    if (!ClientSocket->Sending())
+        return true;
+    // What the socket did not take is held and sent as it becomes writable; the writable
+    // notification then says the whole frame has gone. A frame not gone within the wait
+    // is not delivered: its peer no longer reads, and its tail is dropped with the
+    // connection, so that the next operation starts on a new one.
+    WriteReady = 0;
+    if (WaitFlag(WriteReady))
+        return true;
+    Disconnect();
+    return false;
+}
+
+bool TCPClient::WaitUntilWritable()
+{
+    // A connection that the peer has already ended would take the frame and lose it, so
+    // it is replaced, once, by a new one before anything is sent.
+    for (int connection = 1;; ++connection) {
+        // Not connected in time; a connection that stands without becoming writable is closed.
+        if (!WaitFlag(WriteReady)) {
+            Disconnect();
+            return false;
+        }
+        // Only what arrives after the frame can be its reply: a late reply, or bytes the
+        // peer sent between operations or on accept, are dropped here.
+        ClientSocket->DiscardPending();
+        EmptyReceiveArea();
+        if (ClientSocket->StillOpen())
+            return true;
+        if (connection == 2)
+            return false;
+        const std::string host = ClientSocket->Host();
+        Connect(host, ClientSocket->Port());
+    }
 }
 
 void TCPClient::EmptyReceiveArea()

@@ -39,6 +39,9 @@ public:
     bool Send(const uint8_t *source, uint32_t n);
 
 private:
+    // Waits for a connection that stands and is still open at the peer, after dropping
+    // what it holds unread.
+    bool WaitUntilWritable();
     void EmptyReceiveArea();
 };
 

@@ -1,6 +1,6 @@
 // The connection's life cycle: lazy connect, one connection for consecutive operations,
 // re-targeting by the settings operations, and reconnecting after the instrument ended
-// the connection or a send failed.
+// the connection, between operations or just before a send.
 #include <array>
 #include <cstring>
 #include <regex>
@@ -103,31 +103,31 @@ TEST_F(ConnectionTest, AfterTheInstrumentClosedTheNextOperationConnectsAgain) {
   EXPECT_EQ(sim.connectionsAccepted(), 2u);
 }
 
-TEST_F(ConnectionTest, AFailedSendIsAConnectErrorAndTheNextOperationConnectsAgain) {
+TEST_F(ConnectionTest, AResetSeenBeforeASendIsLoggedAndTheFrameGoesOutOnANewConnection) {
   TempWorkDir dir;
   SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
   uint32_t mode = 0;
   ASSERT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
-  // A reset that the library has not yet seen: the next send fails on the spot.
+  // A reset that the library has not yet seen: the look before the send finds it.
   sim.dropConnections(true);
   ASSERT_TRUE(sim.waitForOpenConnections(0, 1s));
   std::this_thread::sleep_for(50ms);
   const std::size_t before = logTexts().size();
-  EXPECT_EQ(qor_set_mode(0x30), QOR_CONNECT_ERROR);
-  EXPECT_EQ(sim.reg16(0x00), 0x0000);
-  // The error is logged and handled, the connection closes, then the call's own line.
-  const auto texts = logTexts();
-  std::vector<std::string> failure(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
-  ASSERT_GE(failure.size(), 3u);
-  EXPECT_TRUE(std::regex_match(failure[failure.size() - 3], std::regex("Socket error [0-9]+ occurred\n")))
-      << failure[failure.size() - 3];
-  EXPECT_EQ(failure[failure.size() - 2], "Socket Disconnected\n");
-  EXPECT_EQ(failure.back(), "qor_set_mode(0x30) = 0x80000001\n");
-
-  EXPECT_EQ(qor_set_mode(0x31), QOR_SUCCESS);
+  EXPECT_EQ(qor_set_mode(0x30), QOR_SUCCESS);
   fence();
-  EXPECT_EQ(sim.reg16(0x00), 0x0031);
+  EXPECT_EQ(sim.reg16(0x00), 0x0030);
   EXPECT_EQ(sim.connectionsAccepted(), 2u);
+  // The error is logged and handled, the connection closes and a new one carries the frame.
+  const auto texts = logTexts();
+  const std::string port = std::to_string(sim.port());
+  std::vector<std::string> failure(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+  ASSERT_GE(failure.size(), 7u);
+  EXPECT_TRUE(std::regex_match(failure[0], std::regex("Socket error [0-9]+ occurred\n"))) << failure[0];
+  EXPECT_EQ(std::vector<std::string>(failure.begin() + 1, failure.begin() + 7),
+            (std::vector<std::string>{"Socket Disconnected\n", "Socket Request to Connect on 127.0.0.1, port " + port + "\n",
+                                      "Socket Connected on 127.0.0.1\n", "Socket ready for Write Data\n",
+                                      "Socket Write Data, 11 bytes = F5 00 00 00 00 . .\n",
+                                      "qor_set_mode(0x30) = 0x00000000\n"}));
 }
 
 }  // namespace

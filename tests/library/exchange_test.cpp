@@ -1,7 +1,8 @@
 // A read returns only its own reply: bytes from before the request are dropped, a
 // failed exchange ends its connection, a reply in pieces is taken whole or not at all, a
-// reply followed at once by the peer's close is still delivered, and a peer that stops
-// reading makes a write fail instead of the process's memory grow.
+// reply followed at once by the peer's close is still delivered, and a write reports
+// success only when its whole frame went out on a connection the peer had not ended.
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <thread>
@@ -78,28 +79,63 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"ReplyThenReset", Stray::Never, {.kind = ReplyKind::ThenClose, .reset = true}, QOR_SUCCESS, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
-using PeerTest = LibraryTest;
+// How the instrument stops taking frames.
+enum class Peer { StopsReading, ClosesAfterTheFirstFrame, ResetsAfterTheFirstFrame };
 
-TEST_F(PeerTest, APeerThatStopsReadingFailsAWriteAndTheNextOperationConnectsAgain) {
-  connectAndForget();
-  sim.setReading(false);
-  const Bytes data(256, 0x5A);
-  uint32_t status = QOR_SUCCESS;
-  int writes = 0;
-  auto start = Clock::now();
-  // The socket's buffers fill, then one frame is held; the write after it waits for it.
-  for (; status == QOR_SUCCESS && writes < 100000; ++writes) {
-    start = Clock::now();
-    status = qor_control_write(0x0100, 256, data.data());
+struct PeerCase {
+  const char *name;
+  Peer peer;
+};
+
+void PrintTo(const PeerCase &c, std::ostream *out) { *out << c.name; }
+
+class PeerTest : public LibraryTest, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_P(PeerTest, EveryWriteReportedAsDoneArrivedWholeAndTheNextOperationConnectsAgain) {
+  const Peer peer = GetParam().peer;
+  if (peer == Peer::StopsReading) {
+    // The socket's buffers fill; then a frame goes in part and its own write fails.
+    sim.setReading(false);
+  } else {
+    sim.closeAfterFrames(1, peer == Peer::ResetsAfterTheFirstFrame);
   }
-  EXPECT_EQ(status, QOR_CONNECT_ERROR) << "after " << writes << " writes";
-  EXPECT_GE(msSince(start), 4000.0);
-  sim.setReading(true);
-  EXPECT_EQ(qor_control_write(0x0100, 2, data.data()), QOR_SUCCESS);
+  const Bytes data(256, 0x5A);
+  const int writes = peer == Peer::StopsReading ? 100000 : 2;
+  std::size_t succeeded = 0;
+  uint32_t status = QOR_SUCCESS;
+  double ms = 0;
+  for (int i = 0; i < writes && status == QOR_SUCCESS; ++i) {
+    const auto start = Clock::now();
+    status = qor_control_write(0x0100, 256, data.data());
+    ms = msSince(start);
+    succeeded += status == QOR_SUCCESS ? 1 : 0;
+    // The next write comes right after the instrument has closed its end.
+    if (peer != Peer::StopsReading && i == 0) {
+      ASSERT_TRUE(sim.waitForOpenConnections(0, 1s));
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  if (peer == Peer::StopsReading) {
+    EXPECT_EQ(status, QOR_CONNECT_ERROR) << "after " << succeeded << " writes";
+    EXPECT_GE(ms, 4000.0);
+    sim.setReading(true);
+  } else {
+    EXPECT_EQ(status, QOR_SUCCESS);
+  }
   uint32_t mode = 0;
   EXPECT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
   EXPECT_EQ(sim.connectionsAccepted(), 2u);
+  // The first connection ends at the instrument once it has read all that reached it.
+  ASSERT_TRUE(sim.waitForOpenConnections(1, 2s));
+  const auto sent = frames();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(sent.begin(), sent.end(), writeFrame(0x0100, data))), succeeded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Peers, PeerTest,
+                         ::testing::Values(PeerCase{"StopsReading", Peer::StopsReading},
+                                           PeerCase{"ClosesAfterTheFirstFrame", Peer::ClosesAfterTheFirstFrame},
+                                           PeerCase{"ResetsAfterTheFirstFrame", Peer::ResetsAfterTheFirstFrame}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kt
