@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Displayport_api_1_internal.h"
@@ -29,10 +31,19 @@ void WriteLogEntry(const char *text)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m:%d-%H:%M:%S", &local);
     // Opened and closed for every entry, so the file is complete whenever the process
-    // ends. A file that cannot be opened costs the entry, never the operation.
-    std::FILE *file = std::fopen(LogFileName, "a");
-    if (file == nullptr)
+    // ends. A file that cannot be opened costs the entry, never the operation. The name
+    // may lie in a shared folder: a link planted there is never followed, and nothing but
+    // a plain file is written (a FIFO would block the caller).
+    const int fd = open(LogFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0666);
+    if (fd < 0)
         return;
+    struct stat status{};
+    std::FILE *file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        return;
+    }
     std::fprintf(file, "%s %s", stamp, text);
     std::fclose(file);
 }

@@ -101,7 +101,9 @@ KESTRINE_API void SetDevicePort(uint32_t port);
 /* Writes the stored port through port. */
 KESTRINE_API void GetDevicePort(uint32_t *port);
 /* Switches the diagnostic log "Kestrine.log" in the current folder (QOR_DEBUG_ bits).
- * Switching a channel on without QOR_DEBUG_KEEP deletes an existing log file first. */
+ * Switching a channel on without QOR_DEBUG_KEEP deletes an existing log file first.
+ * A symbolic link, or anything but a plain file, under that name is never written
+ * through: the log then goes without its file. */
 KESTRINE_API void SetDebug(uint32_t flags);
 
 /* ---- Registers ---- */

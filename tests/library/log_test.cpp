@@ -288,6 +288,27 @@ TEST_F(LogTest, FailedTransfersStillLogTheirLineExceptResultsAndAbort) {
       << texts[2];
 }
 
+TEST_F(LogTest, ALinkNamedLikeTheLogIsNeitherWrittenThroughNorUsedToCreateAFile) {
+  std::filesystem::create_directory("elsewhere");
+  struct Planted {
+    const char *target;
+    bool exists;
+    uint32_t keep;
+  };
+  for (const Planted &p : {Planted{"kept", true, QOR_DEBUG_KEEP}, Planted{"dangling", false, 0},
+                           Planted{"deleted", true, 0}}) {
+    SCOPED_TRACE(p.target);
+    const std::string target = (dir.path() / "elsewhere" / p.target).string();
+    if (p.exists) writeFile(target, "precious\n");
+    std::filesystem::create_symlink(target, "Kestrine.log");
+    SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_PACKETS | QOR_DEBUG_SOCKET | p.keep);
+    EXPECT_EQ(qor_dpcd_write(0x10, 1, reinterpret_cast<const uint8_t *>("x")), QOR_SUCCESS);
+    EXPECT_EQ(fileExists(target), p.exists);
+    EXPECT_EQ(readFile(target), p.exists ? "precious\n" : "");
+    std::filesystem::remove("Kestrine.log");
+  }
+}
+
 TEST_F(LogTest, AnUnwritableFolderDoesNotAffectTheOperations) {
   // The current folder disappears: the log file cannot be created, even by root.
   std::filesystem::remove(dir.path());
