@@ -193,7 +193,9 @@ TEST(InstrumentSim, WritePacketRunsADpcdWriteAfterTheScriptedBusyAnswers) {
   const Bytes packet(reply.begin() + 1, reply.end());
   EXPECT_EQ(packet[0] << 8 | packet[1], 5);
   EXPECT_EQ(be32(packet, 2), 0x80800000u);
-  EXPECT_GT(be32(packet, 18), be32(packet, 10) - 1);  // end not before start
+  const uint64_t start = (uint64_t{be32(packet, 6)} << 32) | be32(packet, 10);
+  const uint64_t end = (uint64_t{be32(packet, 14)} << 32) | be32(packet, 18);
+  EXPECT_GE(end, start);
   EXPECT_EQ(packet[25], 2);
   EXPECT_EQ((Bytes{packet[26], packet[27], packet[28], packet[29], packet[30]}),
             (Bytes{0x01, 0xAA, 0x01, 0xBB, 0x00}));

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -50,6 +52,57 @@ std::chrono::microseconds processCpuTime() {
   getrusage(RUSAGE_SELF, &usage);
   const auto us = [](const timeval &t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
   return us(usage.ru_utime) + us(usage.ru_stime);
+}
+
+double DispatchDuringAWait::medianMs() const {
+  if (latenciesMs.empty()) return 0;
+  std::vector<double> sorted = latenciesMs;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[sorted.size() / 2];
+}
+
+double DispatchDuringAWait::maxMs() const {
+  return latenciesMs.empty() ? 0 : *std::max_element(latenciesMs.begin(), latenciesMs.end());
+}
+
+DispatchDuringAWait postEventsDuringAWait(sim::InstrumentSim &sim) {
+  struct Posted {
+    Clock::time_point at, dispatched;
+    bool done = false;
+    guint source = 0;
+  };
+  std::array<Posted, 20> posted{};
+  sim.scriptReply({sim::ReplyKind::Normal, 1000});
+  std::thread poster([&] {
+    for (Posted &p : posted) {
+      std::this_thread::sleep_for(37ms);
+      p.at = Clock::now();
+      p.source = g_idle_add(
+          [](gpointer data) -> gboolean {
+            auto *p = static_cast<Posted *>(data);
+            p->dispatched = Clock::now();
+            p->done = true;
+            return G_SOURCE_REMOVE;
+          },
+          &p);
+    }
+  });
+  DispatchDuringAWait result;
+  const auto cpuBefore = processCpuTime();
+  const auto start = Clock::now();
+  uint32_t mode = 0;
+  result.status = qor_get_mode(&mode);
+  result.cpu = processCpuTime() - cpuBefore;
+  result.readMs = msSince(start);
+  poster.join();
+  result.posted = posted.size();
+  for (const Posted &p : posted) {
+    if (p.done)
+      result.latenciesMs.push_back(std::chrono::duration<double, std::milli>(p.dispatched - p.at).count());
+    else
+      g_source_remove(p.source);  // its data goes out of scope here
+  }
+  return result;
 }
 
 TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path()) {

@@ -40,6 +40,23 @@ void pumpMainContext(std::chrono::milliseconds duration);
 // CPU time (user + system) of the whole process so far.
 std::chrono::microseconds processCpuTime();
 
+// Events posted from another thread, 37 ms apart, while a register read waits about a
+// second for its reply.
+struct DispatchDuringAWait {
+  uint32_t status = 0;  // of the read
+  double readMs = 0;
+  std::chrono::microseconds cpu{};  // used by the whole process during the read
+  // From posting to dispatch, one per event; an event the read's wait did not dispatch
+  // is left out.
+  std::vector<double> latenciesMs;
+  std::size_t posted = 0;
+
+  double medianMs() const;
+  double maxMs() const;
+};
+// The library must be connected to sim already.
+DispatchDuringAWait postEventsDuringAWait(sim::InstrumentSim &sim);
+
 // A fresh folder that is the current folder for the object's lifetime.
 class TempWorkDir {
  public:

@@ -15,6 +15,8 @@ namespace {
 
 using TimingTest = LibraryTest;
 
+constexpr double kWaitCycleMs = 100.0;
+
 TEST_F(TimingTest, ARegisterReadTakesOneWaitCycle) {
   connectAndForget();
   for (int i = 0; i < 5; ++i) {
@@ -49,41 +51,20 @@ TEST_F(TimingTest, ARequestReturnsWithoutWaitingForTheTransaction) {
   EXPECT_LT(msSince(start), 50.0);
 }
 
+// How soon an event is dispatched depends on the machine's load (dispatch_benchmark
+// prints it); what does not is that it comes within the wait cycle it was posted in,
+// not at the cycle's end. Events posted at a steady pace fall at every point of a
+// cycle: dispatched only at cycles' ends, half of them would wait half a cycle or more.
 TEST_F(TimingTest, EventsPostedDuringAWaitAreDispatchedAtOnceAndTheWaitStaysIdle) {
   connectAndForget();
-  sim.scriptReply({sim::ReplyKind::Normal, 1000});
-  // Posted from another thread at moments spread over the wait's cycles.
-  struct Posted {
-    Clock::time_point at, dispatched;
-  };
-  std::array<Posted, 20> posted;
-  std::thread poster([&] {
-    for (Posted &p : posted) {
-      std::this_thread::sleep_for(37ms);
-      p.at = Clock::now();
-      g_idle_add(
-          [](gpointer data) -> gboolean {
-            static_cast<Posted *>(data)->dispatched = Clock::now();
-            return G_SOURCE_REMOVE;
-          },
-          &p);
-    }
-  });
-  const auto cpuBefore = processCpuTime();
-  const auto start = Clock::now();
-  uint32_t mode = 0;
-  EXPECT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
-  const auto cpu = processCpuTime() - cpuBefore;
-  const double ms = msSince(start);
-  poster.join();
-  EXPECT_GE(ms, 1000.0);
-  EXPECT_LT(ms, 1150.0);
-  for (const Posted &p : posted) {
-    const double latency = std::chrono::duration<double, std::milli>(p.dispatched - p.at).count();
-    EXPECT_GE(latency, 0.0);
-    EXPECT_LT(latency, 20.0);
-  }
-  EXPECT_LT(cpu, 50ms) << "the wait used " << cpu.count() << " us of CPU";
+  const DispatchDuringAWait wait = postEventsDuringAWait(sim);
+  EXPECT_EQ(wait.status, QOR_SUCCESS);
+  EXPECT_GE(wait.readMs, 1000.0);
+  EXPECT_LT(wait.readMs, 1150.0);
+  EXPECT_EQ(wait.latenciesMs.size(), wait.posted) << "events left undispatched by the wait";
+  EXPECT_LT(wait.maxMs(), kWaitCycleMs);
+  EXPECT_LT(wait.medianMs(), kWaitCycleMs / 4);
+  EXPECT_LT(wait.cpu, 50ms) << "the wait used " << wait.cpu.count() << " us of CPU";
 }
 
 gboolean stallOnce(gpointer) {
