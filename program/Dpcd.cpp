@@ -1,6 +1,7 @@
 #include "Dpcd.h"
 
 #include "Displayport_api_1.h"
+#include "Hardware.h"
 #include "StatusTexts.h"
 #include "Unit1.h"
 #include "Utilities.h"
@@ -9,7 +10,6 @@
 #include "toolkit/Platform.h"
 
 #include <cctype>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -175,38 +175,14 @@ constexpr uint32_t max_io_length = 16;
 constexpr uint32_t default_io_length = 2;
 constexpr size_t io_buffer_size = 256;
 constexpr size_t max_data_digits = 2 * io_buffer_size;
-constexpr int max_results_reads = 10;
 constexpr unsigned busy_pause_ms = 50;
 
-// How the result polling of one request ended.
-enum class PollEnd { complete, library_failed, timed_out };
-
-struct Results {
-    uint32_t sequence = 0;
-    uint32_t status = 0;
-    uint64_t start_timestamp = 0;
-    uint64_t end_timestamp = 0;
-    uint32_t length = 0;
-    uint32_t code = QOR_SUCCESS;
-};
-
-// Reads the results until the instrument is no longer busy, at most ten times with a
-// pause after each busy answer; every read is traced in the log whatever the verbosity.
-PollEnd poll_results(Results &results, uint8_t *data)
+// Reads the results until the instrument is no longer busy, pausing after each busy
+// answer; every read is traced in the log whatever the verbosity.
+PollEnd poll_dpcd_results(ResultsAnswer &results, uint8_t *data)
 {
-    for (int reads = 0; reads < max_results_reads; ++reads) {
-        results.code = qor_results_read(&results.sequence, &results.status, &results.start_timestamp,
-                                        &results.end_timestamp, &results.length, data);
-        log_printf("qor_results_read(%d, 0x%08X, %" PRId64 ", %" PRId64 ", %d, data) = 0x%08X\n",
-                   static_cast<int>(results.sequence), results.status, static_cast<int64_t>(results.start_timestamp),
-                   static_cast<int64_t>(results.end_timestamp), static_cast<int>(results.length), results.code);
-        if (results.code != QOR_SUCCESS)
-            return PollEnd::library_failed;
-        if (!(results.status & QOR_RESULT_BUSY))
-            return PollEnd::complete;
-        sleep_ms(busy_pause_ms);
-    }
-    return PollEnd::timed_out;
+    return poll_results(results, data, max_results_reads, busy_pause_ms,
+                        [](const ResultsAnswer &read) { log_results_read("", read); });
 }
 
 // Start texts, then the address and length fields by their rules; a field that is not
@@ -231,7 +207,7 @@ void log_dpcd_failure(const char *operation)
 
 // The outcome of polling that did not complete: its label text and log line. True when
 // the results came complete.
-bool finish_polling(PollEnd end, const Results &results, const char *operation)
+bool finish_polling(PollEnd end, const ResultsAnswer &results, const char *operation)
 {
     switch (end) {
     case PollEnd::complete:
@@ -310,8 +286,8 @@ void dpcd_page_read()
         log_dpcd_failure("Read");
         return;
     }
-    Results results;
-    if (!finish_polling(poll_results(results, data), results, "Read")) {
+    ResultsAnswer results;
+    if (!finish_polling(poll_dpcd_results(results, data), results, "Read")) {
         Form1->DPCDDataEdit->SetText("");
         return;
     }
@@ -345,8 +321,8 @@ void dpcd_page_write()
         log_dpcd_failure("Write");
         return;
     }
-    Results results;
-    if (!finish_polling(poll_results(results, data), results, "Write"))
+    ResultsAnswer results;
+    if (!finish_polling(poll_dpcd_results(results, data), results, "Write"))
         return;
     show_library_status(QOR_SUCCESS);
     if (!show_results_status(results.status))

@@ -10,25 +10,22 @@
 uint8_t edid_buffer[edid_size] = {};
 
 const EdidSection edid_sections[edid_section_count] = {
-    {0, 7, "[Header]"},
-    {8, 17, "[Vendor/Product Identification]"},
-    {18, 19, "[EDID Structure Version/Revision]"},
-    {20, 24, "[Basic Display Parameters/Features]"},
-    {25, 34, "[Color Characteristics]"},
-    {35, 37, "[Established Timings]"},
-    {38, 53, "[Standard Timing Identification]"},
-    {54, 71, "[Detailed Timing Description #1]"},
-    {72, 89, "[Detailed Timing Description #2]"},
-    {90, 107, "[Detailed Timing Description #3]"},
-    {108, 125, "[Detailed Timing Description #4]"},
-    {126, 126, "[Extension Flag]"},
-    {127, 127, "[Checksum]"},
+    {0, 7, "[Header]", &TForm1::HeaderGrid, "HeaderGrid", "Header"},
+    {8, 17, "[Vendor/Product Identification]", &TForm1::ProductIDGrid, "ProductIDGrid", "Product ID"},
+    {18, 19, "[EDID Structure Version/Revision]", &TForm1::VersionGrid, "VersionGrid", "EDID Version"},
+    {20, 24, "[Basic Display Parameters/Features]", &TForm1::FeaturesGrid, "FeaturesGrid", "Basic Features"},
+    {25, 34, "[Color Characteristics]", &TForm1::ColorGrid, "ColorGrid", "Color Characteristics"},
+    {35, 37, "[Established Timings]", &TForm1::ETimingGrid, "ETimingGrid", "Established Timings 1-3"},
+    {38, 53, "[Standard Timing Identification]", &TForm1::STimingGrid, "STimingGrid", "Standard Timing IDs 1-8"},
+    {54, 71, "[Detailed Timing Description #1]", &TForm1::Timing1Grid, "Timing1Grid", "Timing / Descriptor #1"},
+    {72, 89, "[Detailed Timing Description #2]", &TForm1::Timing2Grid, "Timing2Grid", "Timing / Descriptor #2"},
+    {90, 107, "[Detailed Timing Description #3]", &TForm1::Timing3Grid, "Timing3Grid", "Timing / Descriptor #3"},
+    {108, 125, "[Detailed Timing Description #4]", &TForm1::Timing4Grid, "Timing4Grid", "Timing / Descriptor #4"},
+    {126, 126, "[Extension Flag]", &TForm1::ExtensionGrid, "ExtensionGrid", "Extension Flag"},
+    {127, 127, "[Checksum]", &TForm1::ChecksumGrid, "ChecksumGrid", "Check Byte"},
 };
 
 namespace {
-
-constexpr int first_descriptor_section = 7;
-constexpr int last_descriptor_section = 10;
 
 const char *const edid_file_help[] = {
     "[ File format help:                               ]",
@@ -201,10 +198,5 @@ void decode_detailed_timing(int k)
 
 TStringGrid *edid_section_grid(int section)
 {
-    TForm1 &f = *Form1;
-    TStringGrid *const grids[edid_section_count] = {
-        f.HeaderGrid,  f.ProductIDGrid, f.VersionGrid, f.FeaturesGrid,  f.ColorGrid,
-        f.ETimingGrid, f.STimingGrid,   f.Timing1Grid, f.Timing2Grid,   f.Timing3Grid,
-        f.Timing4Grid, f.ExtensionGrid, f.ChecksumGrid};
-    return section >= 0 && section < edid_section_count ? grids[section] : nullptr;
+    return section >= 0 && section < edid_section_count ? Form1->*edid_sections[section].grid : nullptr;
 }

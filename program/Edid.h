@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class TForm1;
 class TStringGrid;
 
 constexpr int edid_size = 128;
@@ -22,14 +23,24 @@ constexpr int edid_size = 128;
 // consistent with the others; the page only reports the sum.
 extern uint8_t edid_buffer[edid_size];
 
-// One of the thirteen sections 0-12, in byte order.
+// One of the thirteen sections 0-12, in byte order, and its one-row grid on the EDID
+// page, which shows byte first + c in column c.
 struct EdidSection {
-    int first;             // first byte
-    int last;              // last byte, inclusive
-    const char *file_line; // the comment line before its bytes in an EDID data file
+    int first;                   // first byte
+    int last;                    // last byte, inclusive
+    const char *file_line;       // the comment line before its bytes in an EDID data file
+    TStringGrid *TForm1::*grid;  // the window's section grid
+    const char *grid_name;       // that grid's object name
+    const char *title;           // the caption above the grid
+
+    // The section's number of bytes, which is its grid's number of columns.
+    int size() const { return last - first + 1; }
 };
 constexpr int edid_section_count = 13;
 extern const EdidSection edid_sections[edid_section_count];
+// Sections 7-10 are the four 18-byte descriptors.
+constexpr int first_descriptor_section = 7;
+constexpr int last_descriptor_section = 10;
 
 // Section number of a byte index: the last section whose first byte is not above index,
 // so that every index below 8 (negative ones included) gives 0 and 127 and above give 12.

@@ -4,6 +4,7 @@
 #include "StatusTexts.h"
 #include "Unit1.h"
 #include "UtilitiesLog.h"
+#include "toolkit/Platform.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -72,7 +73,6 @@ constexpr uint32_t defer_timeout = 8;
 // abort or a nack; busy, ack and the defers lie outside this mask.
 constexpr uint32_t success_mask = 0xBC050000u;
 constexpr uint32_t defer_bits = QOR_RESULT_AUX_DEFER | QOR_RESULT_I2C_DEFER;
-constexpr int max_results_reads = 10;
 constexpr int max_deferred_attempts = 3;
 
 // The register block's range check ignores bit 16 of the address.
@@ -269,25 +269,19 @@ uint32_t chunked_access(const ChunkedOperation &op, uint32_t address, uint32_t l
             }
 
             // The results land in the operation's own area, never in the caller's buffer.
-            uint32_t sequence = 0;
-            uint64_t start = 0;
-            uint64_t end = 0;
-            uint32_t result_length = 0;
+            // A failed read sets nothing, so results_status keeps the word it held.
+            ResultsAnswer answer{.status = results_status};
             uint8_t area[16] = {};
-            for (int reads = 1;; ++reads) {
-                last_library_status = qor_results_read(&sequence, &results_status, &start, &end, &result_length, area);
+            const PollEnd end = poll_results(answer, area, max_results_reads, 0, [](const ResultsAnswer &read) {
+                last_library_status = read.code;
+                results_status = read.status;
                 describe_library_status();
                 if (detailed())
-                    log_printf("   qor_results_read(%d, 0x%08X, %" PRId64 ", %" PRId64 ", %d, data) = 0x%08X\n",
-                               static_cast<int>(sequence), results_status, static_cast<int64_t>(start),
-                               static_cast<int64_t>(end), static_cast<int>(result_length), last_library_status);
-                if (last_library_status != QOR_SUCCESS || !(results_status & QOR_RESULT_BUSY) ||
-                    reads == max_results_reads)
-                    break;
-            }
-            if (last_library_status != QOR_SUCCESS)
+                    log_results_read("   ", read);
+            });
+            if (end == PollEnd::library_failed)
                 return chunk_failed(op, address, length, op.results_failure_named);
-            if (results_status & QOR_RESULT_BUSY) {
+            if (end == PollEnd::timed_out) {
                 last_error = results_timeout;
                 describe_last_error();
                 if (detailed())
@@ -357,4 +351,28 @@ uint32_t hw_dpcd_write(uint32_t address, uint32_t length, const uint8_t *data)
 uint32_t hw_dpcd_read(uint32_t address, uint32_t length, uint8_t *data)
 {
     return chunked_access(dpcd_read, address, length, nullptr, data);
+}
+
+PollEnd poll_results(ResultsAnswer &answer, uint8_t *data, int max_reads, unsigned busy_pause_ms,
+                     const std::function<void(const ResultsAnswer &)> &after_read)
+{
+    for (int reads = 0; reads < max_reads; ++reads) {
+        answer.code = qor_results_read(&answer.sequence, &answer.status, &answer.start_timestamp,
+                                       &answer.end_timestamp, &answer.length, data);
+        after_read(answer);
+        if (answer.code != QOR_SUCCESS)
+            return PollEnd::library_failed;
+        if (!(answer.status & QOR_RESULT_BUSY))
+            return PollEnd::complete;
+        if (busy_pause_ms > 0)
+            sleep_ms(busy_pause_ms);
+    }
+    return PollEnd::timed_out;
+}
+
+void log_results_read(const char *indent, const ResultsAnswer &answer)
+{
+    log_printf("%sqor_results_read(%d, 0x%08X, %" PRId64 ", %" PRId64 ", %d, data) = 0x%08X\n", indent,
+               static_cast<int>(answer.sequence), answer.status, static_cast<int64_t>(answer.start_timestamp),
+               static_cast<int64_t>(answer.end_timestamp), static_cast<int>(answer.length), answer.code);
 }

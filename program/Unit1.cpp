@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Displayport_api_1.h"
+#include "Edid.h"
 #include "HexCell.h"
 #include "StatusTexts.h"
 #include "toolkit/Platform.h"
@@ -54,12 +55,15 @@ void TForm1::bind_events()
     EDIDGrid->OnMouseMove = [this](auto &&...a) { EDIDGridMouseMove(a...); };
     EDIDGrid->OnMouseLeave = [this](TObject *Sender) { EDIDGridMouseLeave(Sender); };
     EDIDGrid->OnSetEditText = [this](auto &&...a) { EDIDGridSetEditText(a...); };
-    for (TStringGrid *grid : {EDIDGrid, HeaderGrid, ProductIDGrid, VersionGrid, FeaturesGrid, ColorGrid, ETimingGrid,
-                              STimingGrid, ExtensionGrid, ChecksumGrid})
+    EDIDGrid->OnKeyPress = [this](TObject *Sender, char &Key) { EDIDGridKeyPress(Sender, Key); };
+    // The descriptors' Timing grids have key and leave handlers of their own, below.
+    for (int number = 0; number < edid_section_count; ++number) {
+        if (number >= first_descriptor_section && number <= last_descriptor_section)
+            continue;
+        TStringGrid *grid = this->*edid_sections[number].grid;
         grid->OnKeyPress = [this](TObject *Sender, char &Key) { EDIDGridKeyPress(Sender, Key); };
-    for (TStringGrid *grid : {HeaderGrid, ProductIDGrid, VersionGrid, FeaturesGrid, ColorGrid, ETimingGrid,
-                              STimingGrid, ExtensionGrid, ChecksumGrid})
         grid->OnMouseLeave = [this](TObject *Sender) { HeaderGridMouseLeave(Sender); };
+    }
     HeaderGrid->OnMouseEnter = [this](TObject *Sender) { HeaderGridMouseEnter(Sender); };
     ProductIDGrid->OnMouseEnter = [this](TObject *Sender) { ProductIDGridMouseEnter(Sender); };
     VersionGrid->OnMouseEnter = [this](TObject *Sender) { VersionGridMouseEnter(Sender); };

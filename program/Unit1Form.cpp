@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Displayport_api_1.h"
+#include "Edid.h"
 
 #include "toolkit/Fonts.h"
 #include "toolkit/Latin1.h"
@@ -247,41 +248,24 @@ void TForm1::create_edid_page()
     EDIDDownloadButton = button(page, "EDIDDownloadButton", "Write to DP", grid_x + half + 8, below + 68, half);
     EDIDStatusLabel = status_label(page, "EDIDStatusLabel", "EDIDStatusLabel", grid_x, below + 102, grid_w, false);
 
-    // The section grids, titled above, several to a row where they fit.
-    struct Section {
-        TStringGrid **grid;
-        const char *name;
-        const char *title;
-        int columns;
-    };
-    const std::vector<std::vector<Section>> rows = {
-        {{&HeaderGrid, "HeaderGrid", "Header", 8}, {&ProductIDGrid, "ProductIDGrid", "Product ID", 10}},
-        {{&VersionGrid, "VersionGrid", "EDID Version", 2},
-         {&FeaturesGrid, "FeaturesGrid", "Basic Features", 5},
-         {&ColorGrid, "ColorGrid", "Color Characteristics", 10}},
-        {{&STimingGrid, "STimingGrid", "Standard Timing IDs 1-8", 16}},
-        {{&Timing1Grid, "Timing1Grid", "Timing / Descriptor #1", 18}},
-        {{&Timing2Grid, "Timing2Grid", "Timing / Descriptor #2", 18}},
-        {{&Timing3Grid, "Timing3Grid", "Timing / Descriptor #3", 18}},
-        {{&Timing4Grid, "Timing4Grid", "Timing / Descriptor #4", 18}},
-        {{&ETimingGrid, "ETimingGrid", "Established Timings 1-3", 3},
-         {&ExtensionGrid, "ExtensionGrid", "Extension Flag", 1},
-         {&ChecksumGrid, "ChecksumGrid", "Check Byte", 1}},
-    };
+    // The section grids, titled above, several to a row where they fit; each row lists
+    // its section numbers from left to right.
+    const std::vector<std::vector<int>> rows = {{0, 1}, {2, 3, 4}, {6}, {7}, {8}, {9}, {10}, {5, 11, 12}};
     int y = 8;
     for (const auto &row : rows) {
         int x = 322;
-        for (const Section &section : row) {
-            TStringGrid *grid = byte_grid(page, section.name, section.columns, 1);
+        for (const int number : row) {
+            const EdidSection &section = edid_sections[number];
+            TStringGrid *grid = byte_grid(page, section.grid_name, section.size(), 1);
             grid->SetDefaultColWidth(cell_w);
             grid->SetDefaultRowHeight(cell_h);
             grid->FitToCells();
             grid->move(x, y + 15);
             TLabel *title = caption_label(page, section.title, x, y, grid);
-            *section.grid = grid;
+            this->*section.grid = grid;
             x += std::max(title->width(), grid->width()) + 14;
         }
-        y += 15 + (*row.front().grid)->height() + 14;
+        y += 15 + (this->*edid_sections[row.front()].grid)->height() + 14;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Displayport_api_1.h"
 #include "Dpcd.h"
 #include "Edid.h"
+#include "Hardware.h"
 #include "InstrumentGuard.h"
 #include "StatusTexts.h"
 #include "UtilitiesLog.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t chunk_size = 8;
 constexpr uint32_t result_bytes = 16;
-constexpr int max_results_reads = 10;
 constexpr unsigned busy_pause_ms = 5;
 constexpr int defer_allowance_at_start = 5;
 constexpr uint32_t dpcd_page_size = 256;
@@ -29,76 +29,81 @@ constexpr uint32_t nack_bits = QOR_RESULT_AUX_NACK | QOR_RESULT_I2C_NACK;
 using ReadRequest = uint32_t (*)(uint32_t address, uint32_t count);
 using WriteRequest = uint32_t (*)(uint32_t address, uint32_t count, const uint8_t *data);
 
-// One button's transfer. Exactly one of read_request and write_request is set.
+// What a variant moves and which way. Only the EDID read keeps the bytes of every
+// answer and retries defers; only the DPCD read stores the bytes the answers report valid.
+enum class TransferKind { edid_read, edid_write, dpcd_read, dpcd_write };
+
+// One button's transfer. read_request is set for the reads, write_request for the writes.
 struct TransferVariant {
+    TransferKind kind;
     TLabel *TForm1::*page_label;
     const char *start_text;
     uint8_t *buffer;
     uint32_t size;
     ReadRequest read_request;
     WriteRequest write_request;
-    // EDID: the method flag goes into every address, a complete transfer ends with the
-    // library status texts, and the read keeps the answers' bytes and retries defers.
-    bool edid;
     // DPCD: the text before the byte count of the progress and nack texts; nullptr for
-    // EDID, which shows no progress and passes nacks.
+    // EDID.
     const char *verb;
     // The start of the failure, time-out, nack and defer log lines.
     const char *log_subject;
     const char *done_line;
+
+    // EDID: the method flag goes into every address and a complete transfer ends with
+    // the library status texts. DPCD: progress texts, and a nack stops the transfer.
+    bool edid() const { return kind == TransferKind::edid_read || kind == TransferKind::edid_write; }
+    bool reads() const { return kind == TransferKind::edid_read || kind == TransferKind::dpcd_read; }
 };
 
-const TransferVariant edid_read{.page_label = &TForm1::EDIDStatusLabel,
+const TransferVariant edid_read{.kind = TransferKind::edid_read,
+                                .page_label = &TForm1::EDIDStatusLabel,
                                 .start_text = "transferring . .",
                                 .buffer = edid_buffer,
                                 .size = edid_size,
                                 .read_request = qor_edid_read,
                                 .write_request = nullptr,
-                                .edid = true,
                                 .verb = nullptr,
                                 .log_subject = "Reading EDID from DisplayPort hardware",
                                 .done_line = "Read EDID from DisplayPort hardware, ok\n"};
 
-const TransferVariant edid_write{.page_label = &TForm1::EDIDStatusLabel,
+const TransferVariant edid_write{.kind = TransferKind::edid_write,
+                                 .page_label = &TForm1::EDIDStatusLabel,
                                  .start_text = "transferring . .",
                                  .buffer = edid_buffer,
                                  .size = edid_size,
                                  .read_request = nullptr,
                                  .write_request = qor_edid_write,
-                                 .edid = true,
                                  .verb = nullptr,
                                  .log_subject = "Writing EDID to DisplayPort hardware",
                                  .done_line = "Wrote EDID to DisplayPort hardware, ok\n"};
 
-const TransferVariant dpcd_read{.page_label = &TForm1::DPCDStatusLabel,
+const TransferVariant dpcd_read{.kind = TransferKind::dpcd_read,
+                                .page_label = &TForm1::DPCDStatusLabel,
                                 .start_text = "reading . .",
                                 .buffer = dpcd_buffer,
                                 .size = dpcd_buffer_size,
                                 .read_request = qor_dpcd_read,
                                 .write_request = nullptr,
-                                .edid = false,
                                 .verb = "reading . . ",
                                 .log_subject = "Reading DPCD from DisplayPort hardware",
                                 .done_line = "Read DPCD from DisplayPort hardware, ok\n"};
 
-const TransferVariant dpcd_write{.page_label = &TForm1::DPCDStatusLabel,
+const TransferVariant dpcd_write{.kind = TransferKind::dpcd_write,
+                                 .page_label = &TForm1::DPCDStatusLabel,
                                  .start_text = "writing . .",
                                  .buffer = dpcd_buffer,
                                  .size = dpcd_buffer_size,
                                  .read_request = nullptr,
                                  .write_request = qor_dpcd_write,
-                                 .edid = false,
                                  .verb = "writing . . ",
                                  .log_subject = "Writing DPCD to DisplayPort hardware",
                                  .done_line = "Wrote DPCD to DisplayPort hardware, ok\n"};
 
 // The answer that ended the polling of one request.
 struct Answer {
-    uint32_t code = QOR_SUCCESS;
-    uint32_t status = 0;
-    uint32_t length = 0;
+    ResultsAnswer results;
     uint8_t data[result_bytes] = {};
-    bool timed_out = false;
+    PollEnd end = PollEnd::complete;
 };
 
 class Transfer
@@ -114,13 +119,13 @@ public:
         label_->SetCaption(v_.start_text);
         process_messages();
         const bool complete = move_chunks();
-        if (complete && v_.edid) {
+        if (complete && v_.edid()) {
             form_.show_library_status(QOR_SUCCESS);
             label_->SetCaption(form_.StatusLabel2->Caption());
         }
         // Also after a stop, so that the page shows the bytes that an EDID read left in
         // the buffer, the ones that saving or writing it would take.
-        if (keeps_answers()) {
+        if (v_.kind == TransferKind::edid_read) {
             show_edid_grid();
             decode_edid_sections();
         }
@@ -129,41 +134,40 @@ public:
     }
 
 private:
-    bool keeps_answers() const { return v_.edid && v_.read_request; }
-
     // The requests, one 8-byte chunk after the other; false when the transfer stopped.
     bool move_chunks()
     {
         // Taken once: a change of the choice during the transfer does not reach it.
-        const uint32_t flag = v_.edid ? form_.edid_method_flag() : 0;
+        const uint32_t flag = v_.edid() ? form_.edid_method_flag() : 0;
         int defer_allowance = defer_allowance_at_start;
         uint32_t offset = 0;
         while (offset < v_.size) {
             const uint32_t address = offset | flag;
-            const uint32_t code = v_.read_request ? v_.read_request(address, chunk_size)
-                                                  : v_.write_request(address, chunk_size, v_.buffer + offset);
+            const uint32_t code = v_.reads() ? v_.read_request(address, chunk_size)
+                                             : v_.write_request(address, chunk_size, v_.buffer + offset);
             if (code != QOR_SUCCESS)
                 return fail_with_library_status(code);
             const Answer answer = poll(offset);
-            if (answer.code != QOR_SUCCESS)
-                return fail_with_library_status(answer.code);
-            if (answer.timed_out)
+            if (answer.end == PollEnd::library_failed)
+                return fail_with_library_status(answer.results.code);
+            if (answer.end == PollEnd::timed_out)
                 return time_out();
-            if (!form_.show_results_status(answer.status))
+            const uint32_t status = answer.results.status;
+            if (!form_.show_results_status(status))
                 return fail();
-            if (keeps_answers() && (answer.status & defer_bits)) {
+            if (v_.kind == TransferKind::edid_read && (status & defer_bits)) {
                 if (--defer_allowance == 0)
-                    return stop_deferred(answer.status);
+                    return stop_deferred(status);
                 log_printf("%s, deferred, retry\n", v_.log_subject);
                 continue;
             }
             defer_allowance = defer_allowance_at_start;
-            if (!v_.edid && v_.read_request)
+            if (v_.kind == TransferKind::dpcd_read)
                 store_dpcd_answer(offset, answer);
-            if (v_.verb && (answer.status & nack_bits))
-                return stop_nacked(offset + answer.length);
+            if (!v_.edid() && (status & nack_bits))
+                return stop_nacked(offset + answer.results.length);
             offset += chunk_size;
-            if (v_.verb) {
+            if (!v_.edid()) {
                 label_->SetCaption(v_.verb + std::to_string(offset) + (offset >= v_.size ? " bytes, done." : " bytes"));
                 process_messages();
             }
@@ -176,21 +180,11 @@ private:
     Answer poll(uint32_t offset)
     {
         Answer answer;
-        uint32_t sequence = 0;
-        uint64_t start_timestamp = 0;
-        uint64_t end_timestamp = 0;
-        for (int reads = 0; reads < max_results_reads; ++reads) {
-            answer.code = qor_results_read(&sequence, &answer.status, &start_timestamp, &end_timestamp,
-                                           &answer.length, answer.data);
-            if (answer.code != QOR_SUCCESS)
-                return answer;
-            if (keeps_answers())
-                std::memcpy(v_.buffer + offset, answer.data, chunk_size);
-            if (!(answer.status & QOR_RESULT_BUSY))
-                return answer;
-            sleep_ms(busy_pause_ms);
-        }
-        answer.timed_out = true;
+        answer.end = poll_results(answer.results, answer.data, max_results_reads, busy_pause_ms,
+                                  [&](const ResultsAnswer &read) {
+                                      if (read.code == QOR_SUCCESS && v_.kind == TransferKind::edid_read)
+                                          std::memcpy(v_.buffer + offset, answer.data, chunk_size);
+                                  });
         return answer;
     }
 
@@ -198,7 +192,7 @@ private:
     // end; page 0 is shown again while the read is in it.
     void store_dpcd_answer(uint32_t offset, const Answer &answer)
     {
-        const uint32_t count = std::min({answer.length, result_bytes, v_.size - offset});
+        const uint32_t count = std::min({answer.results.length, result_bytes, v_.size - offset});
         std::memcpy(v_.buffer + offset, answer.data, count);
         if (offset >= dpcd_page_size)
             return;
