@@ -118,6 +118,16 @@ TEST_F(HardwarePage, WriteAndFailedReadShowTheirOutcome)
     }
 }
 
+// The IO Group item is taken after the click's first message pump.
+TEST_F(HardwarePage, ItemChosenDuringTheFirstPumpDecidesTheTarget)
+{
+    QMetaObject::invokeMethod(form->MemoryGroup, [this] { form->MemoryGroup->SetItemIndex(0); }, Qt::QueuedConnection);
+    click(form->ReadButton, 1, "0x11", "3");
+    EXPECT_EQ(fake_library::count_of("qor_edid_read"), 0);
+    ASSERT_EQ(fake_library::count_of("qor_control_read"), 1);
+    EXPECT_EQ(fake_library::calls_of("qor_control_read")[0].args, (std::vector<uint64_t>{0x10, 4}));
+}
+
 TEST_F(HardwarePage, ClickWhileAnotherActionWaitsDoesNothing)
 {
     form->StatusLabel2->SetCaption("busy elsewhere");
