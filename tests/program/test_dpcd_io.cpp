@@ -12,6 +12,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using fake_library::Reply;
+using namespace std::string_literals;
 
 TEST(DpcdIoFields, AddressAndLengthRules)
 {
@@ -158,9 +159,10 @@ TEST_F(DpcdIoTest, TraceLines)
 
 TEST_F(DpcdIoTest, NoRequestForAFieldThatIsNotANumberOrWhileAnotherActionWaits)
 {
-    form_->DPCDAddressEdit->SetText("12G");
+    // The error box shows the whole text, also past a NUL in it.
+    form_->DPCDAddressEdit->SetText("12\0G"s);
     form_->DPCDReadButton->click();
-    EXPECT_EQ(seam_.errors, Lines{"'12G' is not a valid integer value"});
+    EXPECT_EQ(seam_.errors, Lines{"'12\0G' is not a valid integer value"s});
     EXPECT_EQ(form_->DPCDStatusLabel2->Caption(), "transferring . .");
     form_->DPCDAddressEdit->SetText("0");
     InstrumentActionGuard other;
