@@ -109,8 +109,10 @@ TEST_P(DpcdIoOutcome, LabelDataFieldAndLog)
     QElapsedTimer clock;
     clock.start();
     (c.write ? form_->DPCDWriteButton : form_->DPCDReadButton)->click();
-    // 50 ms after each busy answer.
-    EXPECT_GE(clock.elapsed(), c.replies.size() == 10 ? 500 : 0);
+    // 50 ms after each of the ten busy answers of a time-out.
+    if (c.replies.size() == 10) {
+        EXPECT_GE(clock.elapsed(), 500);
+    }
     EXPECT_EQ(fake_library::calls()[0].args, (std::vector<uint64_t>{0x64, 8}));
     EXPECT_EQ(fake_library::count_of("qor_results_read"), static_cast<int>(c.replies.size()));
     EXPECT_EQ(form_->DPCDStatusLabel2->Caption() + "|" + form_->DPCDStatusLabel->Caption(), std::string(c.label) + "|");
