@@ -26,7 +26,7 @@ void describe_results_status()
         status_text = "Function Complete";
         return;
     }
-    status_text = results_failure_phrase(results_status);
+    status_text = results_failure_cause(results_status);
 }
 
 void describe_last_error()
@@ -213,17 +213,11 @@ uint32_t chunk_size_at(const ChunkedOperation &op, uint32_t cur, uint32_t remain
 }
 
 // status_text := why a results word failed. A word can carry the successful bit and
-// still fail on a nack, a timeout or an abort; then its error bit is named, not
-// "Function Complete".
+// still fail on a nack, a timeout or an abort; then that bit is named, not
+// "Function Complete", nor a defer set beside it.
 void describe_failed_word()
 {
-    if (results_status & QOR_RESULT_SUCCESSFUL) {
-        if (const char *phrase = results_status_phrase(results_status & ~QOR_RESULT_SUCCESSFUL)) {
-            status_text = phrase;
-            return;
-        }
-    }
-    describe_results_status();
+    status_text = results_failure_cause(results_status);
 }
 
 // Ends the operation as failed: status_text already tells why.

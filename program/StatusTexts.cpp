@@ -58,6 +58,21 @@ constexpr ResultPhrase result_phrases[] = {
     {QOR_RESULT_I2C_NACK, "I2C nack"},
 };
 
+// The bits that fail a results word whatever else it holds; a defer only asks for the
+// request again.
+constexpr uint32_t failure_bits = QOR_RESULT_AUX_TIMEOUT | QOR_RESULT_COMMAND_IGNORED | QOR_RESULT_ABORT_RECEIVED |
+                                  QOR_RESULT_ABORT_COMPLETED | QOR_RESULT_AUX_NACK | QOR_RESULT_I2C_NACK;
+
+// Phrase of the first row whose bit is set in bits, or nullptr.
+const char *first_phrase(uint32_t bits)
+{
+    for (const ResultPhrase &row : result_phrases) {
+        if (bits & row.mask)
+            return row.phrase;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string library_status_name(uint32_t code)
@@ -92,17 +107,19 @@ std::string library_status_bare_text(uint32_t code)
 
 const char *results_status_phrase(uint32_t word)
 {
-    if (word & QOR_RESULT_SUCCESSFUL)
-        return nullptr;
-    for (const ResultPhrase &row : result_phrases) {
-        if (word & row.mask)
-            return row.phrase;
-    }
-    return nullptr;
+    return word & QOR_RESULT_SUCCESSFUL ? nullptr : first_phrase(word);
 }
 
 std::string results_failure_phrase(uint32_t word)
 {
     const char *phrase = results_status_phrase(word);
+    return phrase ? phrase : "unknown hardware error";
+}
+
+std::string results_failure_cause(uint32_t word)
+{
+    const char *phrase = first_phrase(word & failure_bits);
+    if (!phrase)
+        phrase = first_phrase(word);
     return phrase ? phrase : "unknown hardware error";
 }

@@ -33,4 +33,10 @@ const char *results_status_phrase(uint32_t word);
 // so that a failed result is never left without words.
 std::string results_failure_phrase(uint32_t word);
 
+// What failed a results word, whether or not its successful bit is set: the phrase of its
+// first time-out, ignored, abort or nack bit, so that a defer set beside a nack does not
+// take the nack's place; a word without such a bit is named by its first listed bit, or
+// "unknown hardware error".
+std::string results_failure_cause(uint32_t word);
+
 #endif

@@ -20,6 +20,7 @@
 #include "toolkit/TrackBar.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -314,8 +315,9 @@ extern int32_t register_help_page;
 
 // Local time of the window's first show, for the first log line.
 extern QDateTime start_time;
-// A time as the first log line shows it: "Wednesday December 9, 2026 4:09:51 AM".
-std::string start_time_text(const QDateTime &time);
+// A time as the first log line shows it, with the locale's day and month names and its
+// morning or afternoon designator: "Wednesday December 9, 2026 4:09:51 AM".
+std::string start_time_text(const QDateTime &time, const QLocale &locale);
 
 // "Firmware Version " and the 8 version bytes as 16 upper-case hex digits.
 std::string firmware_version_text(const uint8_t *version);

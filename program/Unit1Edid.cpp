@@ -29,6 +29,13 @@ int32_t cell_index(int col, int row)
     return col < 0 || row < 0 ? -1 : (row << 4) | col;
 }
 
+// EDIDGrid's current cell, on which a typed key opens the editor. The highlight's
+// selections move the current cell (off the grid, then to the first cell), so the
+// highlight keeps the user's cell here and puts it back while a section grid is under the
+// pointer: text typed then shows in that cell, not in cell (0, 0).
+int kept_raw_col = -1;
+int kept_raw_row = -1;
+
 // EDIDGrid's cell of byte index shows the byte in hex.
 void show_raw_byte(TStringGrid *grid, int index)
 {
@@ -65,6 +72,10 @@ void TForm1::clear_edid_highlight()
 {
     highlight_first = -1;
     highlight_last = -1;
+    if (EDIDGrid->currentColumn() >= 0 && EDIDGrid->currentRow() >= 0) {
+        kept_raw_col = EDIDGrid->currentColumn();
+        kept_raw_row = EDIDGrid->currentRow();
+    }
     EDIDGrid->SetSelection(no_cell);
 }
 
@@ -76,6 +87,8 @@ void TForm1::highlight_section(int section)
     highlight_first = edid_sections[section].first;
     highlight_last = edid_sections[section].last;
     EDIDGrid->SetSelection(all_raw_cells);
+    if (kept_raw_col >= 0)
+        EDIDGrid->setCurrentCell(kept_raw_row, kept_raw_col, QItemSelectionModel::NoUpdate);
 }
 
 void TForm1::HeaderGridMouseEnter(TObject *) { highlight_section(0); }

@@ -60,11 +60,12 @@ uint32_t fitted_length(int target, uint32_t length)
 
 bool TForm1::take_register_range(RegisterRange &range)
 {
+    show_transferring();
+    process_messages();
+    // The IO Group is read after the pump, so a choice the pump carried out counts.
     range.target = MemoryGroup->ItemIndex();
     if (!is_target(range.target))
         return false;
-    show_transferring();
-    process_messages();
 
     uint32_t address = 0;
     const int32_t typed_address = text_to_number(AddressEdit->Text());

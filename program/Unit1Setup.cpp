@@ -38,6 +38,21 @@ constexpr uint32_t dp_power_output_enable = 0x8000;
 // to the refresh and must neither write back nor be refused.
 bool refresh_moves_group = false;
 
+// Sets a flag for the life of a scope and puts its former value back however the scope
+// is left, so that no path leaves the flag set.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool &flag) : flag_(flag), former_(std::exchange(flag, true)) {}
+    ~FlagScope() { flag_ = former_; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &flag_;
+    bool former_;
+};
+
 // The click that waits for the end of the running refresh, if any. Its radio group keeps
 // showing the user's item; former is the item the group returns to when the click is
 // not carried out, and it follows what the refresh reads meanwhile.
@@ -55,9 +70,8 @@ void select_from_refresh(TRadioGroup *group, int item)
         kept_click.former = item;
         return;
     }
-    refresh_moves_group = true;
+    const FlagScope moving(refresh_moves_group);
     group->SetItemIndex(item);
-    refresh_moves_group = false;
 }
 
 // Carries out the kept click when the refresh is over, as if it came now: a control that
@@ -216,13 +230,12 @@ void TForm1::AutoUpdateCheckBoxClick(TObject *)
 
 void TForm1::refresh_setup_page()
 {
-    refreshing = true;
+    const FlagScope refresh(refreshing);
     show_io_in_progress();
     const uint32_t status = read_setup_page();
     // A failed refresh ends automatic refreshing: clearing the box stops Timer1.
     if (!show_library_status(status))
         AutoUpdateCheckBox->SetChecked(false);
-    refreshing = false;
 }
 
 // Reads version, mode, state, hot plug and DP power into the page, each only after the

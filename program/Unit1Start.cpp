@@ -5,6 +5,7 @@
 #include "Dpcd.h"
 #include "Edid.h"
 #include "UtilitiesLog.h"
+#include "toolkit/Latin1.h"
 #include "toolkit/Modal.h"
 #include "toolkit/Platform.h"
 
@@ -43,11 +44,12 @@ bool load_default_file(const std::string &path)
 
 } // namespace
 
-std::string start_time_text(const QDateTime &time)
+std::string start_time_text(const QDateTime &time, const QLocale &locale)
 {
     // Full weekday and month names, day and 12-hour clock hour without leading zeros,
-    // then the morning or afternoon designator, e.g. "Wednesday December 9, 2026 4:09:51 AM".
-    return QLocale::c().toString(time, QStringLiteral("dddd MMMM d, yyyy h:mm:ss AP")).toStdString();
+    // then the designator as the locale writes it ("Ap" keeps its case), e.g.
+    // "Wednesday December 9, 2026 4:09:51 AM". The log holds 8-bit text.
+    return stdstr(locale.toString(time, QStringLiteral("dddd MMMM d, yyyy h:mm:ss Ap")));
 }
 
 void TForm1::FormShow(TObject *)
@@ -85,6 +87,7 @@ void TForm1::FormShow(TObject *)
     apply_mode_controls(0);
 
     start_time = QDateTime::currentDateTime();
-    log_printf("Program started %s\n", start_time_text(start_time).c_str());
+    // The default locale is the system's: the program never sets another.
+    log_printf("Program started %s\n", start_time_text(start_time, QLocale()).c_str());
     log_printf("\n");
 }

@@ -10,15 +10,16 @@
 #ifndef VANTOREL_UTILITIES_H
 #define VANTOREL_UTILITIES_H
 
+#include "toolkit/Exception.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-// Raised by str_to_int for a text that is not an integer; what() is
-// "'<text>' is not a valid integer value".
-class EConvertError : public std::runtime_error {
+// Raised by str_to_int for a text that is not an integer; Message() is
+// "'<text>' is not a valid integer value" with the whole text, a NUL in it included.
+class EConvertError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Writes the two upper-case hexadecimal digits of value to dest[0] (high) and dest[1]

@@ -1,7 +1,8 @@
 #pragma once
 // The one place through which the toolkit calls every event handler. An exception that
 // leaves a handler never reaches Qt's event loop: it is shown in the application's
-// error box (its message for a standard exception, an empty message otherwise).
+// error box (its message for a standard exception, the whole Message() for an Exception,
+// an empty message otherwise).
 #include <functional>
 #include <utility>
 

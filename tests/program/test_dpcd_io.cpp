@@ -12,6 +12,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using fake_library::Reply;
+using namespace std::string_literals;
 
 TEST(DpcdIoFields, AddressAndLengthRules)
 {
@@ -108,8 +109,10 @@ TEST_P(DpcdIoOutcome, LabelDataFieldAndLog)
     QElapsedTimer clock;
     clock.start();
     (c.write ? form_->DPCDWriteButton : form_->DPCDReadButton)->click();
-    // 50 ms after each busy answer.
-    EXPECT_GE(clock.elapsed(), c.replies.size() == 10 ? 500 : 0);
+    // 50 ms after each of the ten busy answers of a time-out.
+    if (c.replies.size() == 10) {
+        EXPECT_GE(clock.elapsed(), 500);
+    }
     EXPECT_EQ(fake_library::calls()[0].args, (std::vector<uint64_t>{0x64, 8}));
     EXPECT_EQ(fake_library::count_of("qor_results_read"), static_cast<int>(c.replies.size()));
     EXPECT_EQ(form_->DPCDStatusLabel2->Caption() + "|" + form_->DPCDStatusLabel->Caption(), std::string(c.label) + "|");
@@ -158,9 +161,10 @@ TEST_F(DpcdIoTest, TraceLines)
 
 TEST_F(DpcdIoTest, NoRequestForAFieldThatIsNotANumberOrWhileAnotherActionWaits)
 {
-    form_->DPCDAddressEdit->SetText("12G");
+    // The error box shows the whole text, also past a NUL in it.
+    form_->DPCDAddressEdit->SetText("12\0G"s);
     form_->DPCDReadButton->click();
-    EXPECT_EQ(seam_.errors, Lines{"'12G' is not a valid integer value"});
+    EXPECT_EQ(seam_.errors, Lines{"'12\0G' is not a valid integer value"s});
     EXPECT_EQ(form_->DPCDStatusLabel2->Caption(), "transferring . .");
     form_->DPCDAddressEdit->SetText("0");
     InstrumentActionGuard other;

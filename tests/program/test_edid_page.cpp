@@ -225,11 +225,14 @@ TEST_P(EdidEditTest, StoresTheByteAndRefreshesItsTable)
     const EditCase &c = GetParam();
     TStringGrid *grid = c.section < 0 ? f_->EDIDGrid : edid_section_grid(c.section);
     const int row = c.section < 0 ? c.index / 16 : 0;
-    if (c.highlighted)
-        enter(f_->HeaderGrid);
     if (c.click_first)
         click(grid, c.col, row);
     grid->setCurrentCell(row, c.col);
+    if (c.highlighted) { // the pointer then passes from one section grid onto another
+        enter(f_->HeaderGrid);
+        leave(f_->HeaderGrid);
+        enter(f_->ProductIDGrid);
+    }
     f_->ChecksumLabel->SetCaption("stale");
     f_->ColorGrid->SetCell(0, 0, "??");
     type_into_grid(grid, c.keys);

@@ -162,6 +162,9 @@ const Case cases[] = {
     {EdidWrite, 0, 1, 0x80000000u, {{0, 1}}, "Write to EDID, address 0x0, length 1, failed, aux channel nack",
      {"qor_edid_write(0x0, 1, data) = 0x00000000", trace(0x80040000u), "   Write EDID failed, aux channel nack"},
      "aux channel nack", {results(0x80040000u)}},
+    // A nack fails the word though it reports success and a defer besides.
+    {EdidRead, 0, 1, 0x80000000u, {{0, 1}}, "Read from EDID, address 0x0, length 1, failed, aux channel nack",
+     {trace(0x800C0000u), "   Read EDID failed, aux channel nack"}, "aux channel nack", {results(0x800C0000u)}},
     {DpcdWrite, 0, 1, 4, {{0, 1}}, "Write to DPCD, address 0x0, length 1, timed out",
      {trace(0x40000000u), "Write to DPCD timed out"}, "Read_Results() timeout", std::vector<Reply>(10, busy)},
     {DpcdWrite, 0, 1, 0, {{0, 1}}, "Write to DPCD, address 0x0, length 1, Ok", {trace(0x40000000u), trace(0x80800000u)},

@@ -118,6 +118,16 @@ TEST_F(HardwarePage, WriteAndFailedReadShowTheirOutcome)
     }
 }
 
+// The IO Group item is taken after the click's first message pump.
+TEST_F(HardwarePage, ItemChosenDuringTheFirstPumpDecidesTheTarget)
+{
+    QMetaObject::invokeMethod(form->MemoryGroup, [this] { form->MemoryGroup->SetItemIndex(0); }, Qt::QueuedConnection);
+    click(form->ReadButton, 1, "0x11", "3");
+    EXPECT_EQ(fake_library::count_of("qor_edid_read"), 0);
+    ASSERT_EQ(fake_library::count_of("qor_control_read"), 1);
+    EXPECT_EQ(fake_library::calls_of("qor_control_read")[0].args, (std::vector<uint64_t>{0x10, 4}));
+}
+
 TEST_F(HardwarePage, ClickWhileAnotherActionWaitsDoesNothing)
 {
     form->StatusLabel2->SetCaption("busy elsewhere");
@@ -130,17 +140,27 @@ TEST_F(HardwarePage, ClickWhileAnotherActionWaitsDoesNothing)
 
 TEST(RegisterHelp, PagesAndTheirLines)
 {
+    // Page 0 lists the titles of the others, each of which begins with its title.
+    const Lines titles = {"",
+                          "00 - Mode",
+                          "02 - State",
+                          "04 - Debug",
+                          "06 - DPHotPlug",
+                          "08 - DPPower",
+                          "10 - Error Inject",
+                          "20 - Error Summary",
+                          "40 - Timestamp",
+                          "50 - Version",
+                          "80 - Write Packet",
+                          "C0 - Read Packet"};
+    EXPECT_EQ(register_help_lines(0), titles);
     const int counts[] = {12, 12, 4, 3, 9, 3, 1, 1, 2, 5, 16, 25};
-    for (int page = 0; page <= 11; ++page) {
+    for (int page = 1; page <= 11; ++page) {
         ASSERT_EQ(static_cast<int>(register_help_lines(page).size()), counts[page]) << page;
-        if (page > 0) { // page 0 lists the titles of the others
-            EXPECT_EQ(register_help_lines(page)[0], register_help_lines(0)[page]);
-        }
+        EXPECT_EQ(register_help_lines(page)[0], titles[static_cast<size_t>(page)]);
     }
     EXPECT_EQ(&register_help_lines(12), &register_help_lines(0));
     EXPECT_EQ(&register_help_lines(-1), &register_help_lines(0));
-    EXPECT_EQ(register_help_lines(0)[0], "");
-    EXPECT_EQ(register_help_lines(0)[11], "C0 - Read Packet");
     EXPECT_EQ(register_help_lines(4)[4], "  bit  8 = HPD output");
     EXPECT_EQ(register_help_lines(8)[1], " 8-bytes, time in usec.");
     EXPECT_EQ(register_help_lines(10)[4], "    0 = DP");

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct CellCase {
     std::string text;
     uint8_t value;
@@ -36,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(HexCell, ParseHexCell,
 
 struct BadCellCase {
     std::string text;
-    const char *message;
+    std::string message;
 };
 
 void PrintTo(const BadCellCase &c, std::ostream *os)
@@ -53,7 +55,7 @@ TEST_P(ParseHexCellRejects, NamesTheConvertedText)
         const uint8_t value = parse_hex_cell(c.text);
         ADD_FAILURE() << "accepted as " << int{value};
     } catch (const EConvertError &error) {
-        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(error.Message(), c.message);
     }
 }
 
@@ -68,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCellCase{"1 ", "'0x1 ' is not a valid integer value"},
                     BadCellCase{" ", "'0x0 ' is not a valid integer value"},
                     BadCellCase{"x1", "'0xx1' is not a valid integer value"},
-                    BadCellCase{"$1", "'0x$1' is not a valid integer value"}));
+                    BadCellCase{"$1", "'0x$1' is not a valid integer value"},
+                    // The message keeps a NUL and what follows it.
+                    BadCellCase{"\0" "1"s, "'0x\0" "1' is not a valid integer value"s}));
 
 struct KeyCase {
     char key;

@@ -107,9 +107,12 @@ TEST_P(PageTransferOutcome, LabelsRequestsAndLog)
     QElapsedTimer clock;
     clock.start();
     click(c.variant);
-    // 5 ms after every busy answer.
-    EXPECT_GE(clock.elapsed(), 5 * std::count_if(c.replies.begin(), c.replies.end(),
-                                                 [](const auto &r) { return r.result_status & busy; }));
+    // 5 ms after every busy answer, where the row has any.
+    const auto busy_answers =
+        std::count_if(c.replies.begin(), c.replies.end(), [](const auto &r) { return r.result_status & busy; });
+    if (busy_answers > 0) {
+        EXPECT_GE(clock.elapsed(), 5 * busy_answers);
+    }
     EXPECT_EQ(static_cast<int>(requests(c.variant).size()), c.requests);
     for (const auto &request : requests(c.variant))
         EXPECT_EQ(request.args[0] & 0x80000000u, c.method && c.variant <= edid_write ? 0x80000000u : 0);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -527,6 +528,21 @@ INSTANTIATE_TEST_SUITE_P(Reads, FailedRefreshTest,
                          [](const testing::TestParamInfo<FailedRead> &info) {
                              return std::string(refresh_reads[info.param.step].substr(4));
                          });
+
+// A refresh that an error ends leaves the page's refreshing state clear: the next click
+// acts.
+TEST_F(SetupPageTest, RefreshEndedByAnErrorLeavesNothingSet)
+{
+    RecordingSeam seam;
+    Reply failing = version_reply();
+    failing.during = [] { throw std::runtime_error("lost"); };
+    fake_library::script("qor_version_read", failing);
+    form_->RefreshButton->click();
+    EXPECT_EQ(seam.errors, Lines{"lost"});
+    EXPECT_FALSE(refreshing);
+    form_->ModeGroup->SetItemIndex(1);
+    EXPECT_EQ(call_names(), (Lines{"qor_version_read", "qor_set_mode"}));
+}
 
 TEST_F(SetupPageTest, AutoRefreshRunsTheTimerExactlyWhileChecked)
 {

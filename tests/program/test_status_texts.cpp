@@ -116,10 +116,14 @@ const ResultsWordCase results_word_cases[] = {
     {0x00040000u, "aux channel nack", "aux channel nack"},
     {0x00020000u, "I2C defer", "I2C defer"},
     {0x00010000u, "I2C nack", "I2C nack"},
-    // Several error bits: the first in the table's order wins.
+    // Several error bits: the first in the table's order wins, except that the status
+    // text names a nack rather than a defer set beside it.
     {0x20010000u, "aux channel timed out", "aux channel timed out"},
     {0x0C000000u, "abort received", "abort received"},
-    {0x00030000u, "I2C defer", "I2C defer"},
+    {0x00030000u, "I2C defer", "I2C nack"},
+    {0x000C0000u, "aux channel defer", "aux channel nack"},
+    {0x00090000u, "aux channel defer", "I2C nack"},
+    {0x000A0000u, "aux channel defer", "aux channel defer"},
     {0x7FFFFFFFu, "aux channel timed out", "aux channel timed out"},
     // Busy and ack have no phrase and do not hide an error bit.
     {0x40080000u, "aux channel defer", "aux channel defer"},

@@ -65,6 +65,8 @@ TEST_P(FormShowTest, PreparesEveryPageWithoutAnInstrumentCall)
     std::ofstream("defaultDPCD.dpd") << "0 0x77\r\n";
     fake_library::reset();
     RecordingSeam seam;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german); // the program's default locale is the system's
 
     TForm1 &form = main_form();
     form.show();
@@ -96,7 +98,7 @@ TEST_P(FormShowTest, PreparesEveryPageWithoutAnInstrumentCall)
     // The start time is taken during the show; the form of its text is tested below.
     ASSERT_GE(form.ProgramLog->LineCount(), 2);
     EXPECT_LE(std::abs(start_time.secsTo(QDateTime::currentDateTime())), 60);
-    EXPECT_EQ(form.ProgramLog->Line(0), "Program started " + start_time_text(start_time));
+    EXPECT_EQ(form.ProgramLog->Line(0), "Program started " + start_time_text(start_time, german));
     EXPECT_EQ(form.ProgramLog->Line(1), "");
     EXPECT_TRUE(fake_library::calls().empty());
 }
@@ -111,14 +113,19 @@ const StartCase start_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Defaults, FormShowTest, testing::ValuesIn(start_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(StartTimeText, TwelveHourClockWithoutLeadingZeros)
+TEST(StartTimeText, TwelveHourClockWithoutLeadingZerosInTheLocalesWords)
 {
-    for (const auto &[date, time, text] :
-         {std::tuple{QDate(2026, 12, 9), QTime(4, 9, 51), "Wednesday December 9, 2026 4:09:51 AM"},
-          {QDate(2027, 1, 31), QTime(0, 0, 5), "Sunday January 31, 2027 12:00:05 AM"},
-          {QDate(2026, 7, 4), QTime(12, 30, 0), "Saturday July 4, 2026 12:30:00 PM"},
-          {QDate(2026, 11, 10), QTime(23, 59, 59), "Tuesday November 10, 2026 11:59:59 PM"}})
-        EXPECT_EQ(start_time_text(QDateTime(date, time)), text);
+    const QLocale c = QLocale::c(), german("de_DE"), british("en_GB"), french("fr_FR");
+    for (const auto &[date, time, locale, text] :
+         {std::tuple{QDate(2026, 12, 9), QTime(4, 9, 51), c, "Wednesday December 9, 2026 4:09:51 AM"},
+          {QDate(2027, 1, 31), QTime(0, 0, 5), c, "Sunday January 31, 2027 12:00:05 AM"},
+          {QDate(2026, 7, 4), QTime(12, 30, 0), c, "Saturday July 4, 2026 12:30:00 PM"},
+          {QDate(2026, 11, 10), QTime(23, 59, 59), c, "Tuesday November 10, 2026 11:59:59 PM"},
+          // The locale's names, and its designator as it writes it; 8-bit text for the log.
+          {QDate(2026, 12, 9), QTime(16, 9, 51), german, "Mittwoch Dezember 9, 2026 4:09:51 PM"},
+          {QDate(2026, 12, 9), QTime(16, 9, 51), british, "Wednesday December 9, 2026 4:09:51 pm"},
+          {QDate(2026, 12, 9), QTime(16, 9, 51), french, "mercredi d\xE9""cembre 9, 2026 4:09:51 PM"}})
+        EXPECT_EQ(start_time_text(QDateTime(date, time), locale), text);
 }
 
 // The shipped default files are in the writers' own form, and the EDID one is a whole
