@@ -29,8 +29,8 @@ bool may_be_read(const std::string &path)
 
 // Loads a default data file into file_lines; false when it could not be opened or read or
 // was refused (not a regular file, too large), which the error box then names with its
-// reason. The page goes on with the buffer as
-// it stands (cleared or zero) instead of being left unset by one unreadable file.
+// reason. The page goes on with the buffer as it stands (cleared or zero) instead of
+// being left unset by one unreadable file.
 bool load_default_file(const std::string &path)
 {
     try {

@@ -27,7 +27,7 @@ public:
 
 class QFileDialog;
 // Readies Qt's dialog for request, as the seam that opens Qt's dialogs runs it: in the
-// given folder whatever folder was used last, the proposed name without its folder, each
+// given folder (not the one used last), the proposed name without its folder, each
 // filter's description shown and its patterns matched ("*.*" matching every name), and a
 // save that replaces an existing file without asking.
 void prepare_file_dialog(QFileDialog &dialog, const FileDialogRequest &request);

@@ -41,8 +41,6 @@ void prepare_process(int argc, char **argv)
 {
     kept_parameters.assign(argv + std::min(argc, 1), argv + argc);
     qunsetenv("QT_NO_GLIB");
-    // A write past the file size limit then fails with its error instead of ending the
-    // process, and the save that tried it says so.
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
