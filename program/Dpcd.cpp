@@ -160,11 +160,17 @@ bool parse_dpcd_lines(const std::vector<std::string> &lines, uint8_t *buffer)
     return true;
 }
 
-void parse_dpcd_file()
+bool parse_dpcd_file()
 {
-    init_dpcd_grid();
-    if (!parse_dpcd_lines(file_lines->Lines(), dpcd_buffer))
+    // Into a scratch image first, so that a file that fails leaves the working buffer whole.
+    uint8_t image[dpcd_buffer_size] = {};
+    if (!parse_dpcd_lines(file_lines->Lines(), image)) {
         show_message_box("Error encountered in DPCD input file");
+        return false;
+    }
+    init_dpcd_grid();
+    std::memcpy(dpcd_buffer, image, sizeof image);
+    return true;
 }
 
 // ---- DPCD IO group ----

@@ -36,9 +36,11 @@ std::vector<std::string> dpcd_file_lines(const uint8_t *buffer);
 // Stores the values of the file's lines into buffer (not cleared here). Stops at the
 // first number that is not valid and returns false; what was stored before stays.
 bool parse_dpcd_lines(const std::vector<std::string> &lines, uint8_t *buffer);
-// Clears the buffer through init_dpcd_grid and parses file_lines into it; a bad number
-// shows the message box "Error encountered in DPCD input file".
-void parse_dpcd_file();
+// Parses file_lines into a cleared image and, when the whole file converted, makes it the
+// buffer (through init_dpcd_grid, which clears it) and returns true. A bad number shows
+// the message box "Error encountered in DPCD input file", leaves the buffer as it was and
+// returns false.
+bool parse_dpcd_file();
 
 // ---- DPCD IO group ----
 

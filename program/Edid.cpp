@@ -148,10 +148,16 @@ std::vector<std::string> edid_file_text(const uint8_t *edid)
     return lines;
 }
 
-void parse_edid_file()
+bool parse_edid_file()
 {
-    if (!parse_edid_lines(file_lines->Lines(), edid_buffer))
+    // Into a scratch block first, so that a file that fails leaves the working block whole.
+    uint8_t block[edid_size];
+    if (!parse_edid_lines(file_lines->Lines(), block)) {
         show_message_box("Error encountered in EDID input file");
+        return false;
+    }
+    std::copy(std::begin(block), std::end(block), edid_buffer);
+    return true;
 }
 
 void clear_edid_buffer()

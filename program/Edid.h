@@ -72,9 +72,10 @@ bool parse_edid_lines(const std::vector<std::string> &lines, uint8_t *edid);
 // the same 128 bytes.
 std::vector<std::string> edid_file_text(const uint8_t *edid);
 
-// Parses the lines now in file_lines into edid_buffer; a bad number line shows the
-// message box "Error encountered in EDID input file" and keeps what was read before it.
-void parse_edid_file();
+// Parses the lines now in file_lines into edid_buffer and returns true. A bad number line
+// shows the message box "Error encountered in EDID input file", leaves edid_buffer as it
+// was and returns false.
+bool parse_edid_file();
 
 // Display on the EDID page (reaching the controls through Form1).
 void clear_edid_buffer();

@@ -39,10 +39,13 @@ void TForm1::DPCDReadFileButtonClick(TObject *)
     if (!OpenDialog2->Execute())
         return;
     file_lines->LoadFromFile(OpenDialog2->FileName);
-    parse_dpcd_file();
+    // A file with a bad number has shown its message box; the page keeps what it showed.
+    if (!parse_dpcd_file()) {
+        log_printf("Reading DPCD from file, failed\n");
+        return;
+    }
     DPCDTrackBar->SetPosition(0);
     show_dpcd_page(0);
-    // Also after a bad number: the parser's message box has told the user already.
     log_printf("Reading DPCD from file, ok\n");
 }
 

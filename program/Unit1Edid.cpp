@@ -50,7 +50,11 @@ void TForm1::EDIDReadFileButtonClick(TObject *)
     if (!OpenDialog1->Execute())
         return;
     file_lines->LoadFromFile(OpenDialog1->FileName);
-    parse_edid_file();
+    // A file with a bad value has shown its message box; the page keeps what it showed.
+    if (!parse_edid_file()) {
+        log_printf("Reading EDID from file, failed\n");
+        return;
+    }
     show_edid_grid();
     decode_edid_sections();
     log_printf("Reading EDID from file, ok\n");

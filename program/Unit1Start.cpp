@@ -28,9 +28,10 @@ bool may_be_read(const std::string &path)
     return access(path.c_str(), R_OK) == 0;
 }
 
-// Loads a default data file into file_lines; false when it could not be opened or read,
-// which the error box then names with its reason. The page goes on with the buffer as
-// it stands (cleared or zero) instead of being left unset by one unreadable file.
+// Loads a default data file into file_lines; false when it could not be opened or read or
+// was refused (not a regular file, too large), which the error box then names with its
+// reason. The page goes on with the buffer as it stands (cleared or zero) instead of
+// being left unset by one unreadable file.
 bool load_default_file(const std::string &path)
 {
     try {
@@ -67,9 +68,8 @@ void TForm1::FormShow(TObject *)
 
     const std::string folder = executable_folder();
     const std::string edid_path = folder + "defaultEDID.dpe";
-    if (may_be_read(edid_path) && load_default_file(edid_path))
-        parse_edid_file();
-    else
+    // A file that cannot be read or holds a bad value leaves the page as without it.
+    if (!may_be_read(edid_path) || !load_default_file(edid_path) || !parse_edid_file())
         clear_edid_buffer();
     show_edid_grid();
     decode_edid_sections();
@@ -79,6 +79,7 @@ void TForm1::FormShow(TObject *)
 
     init_dpcd_grid();
     const std::string dpcd_path = folder + "defaultDPCD.dpd";
+    // The buffer stays zero when the file cannot be read or holds a bad value.
     if (may_be_read(dpcd_path) && load_default_file(dpcd_path))
         parse_dpcd_file();
     show_dpcd_page(0);

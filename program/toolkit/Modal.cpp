@@ -1,6 +1,6 @@
 #include "toolkit/Modal.h"
 
-#include "toolkit/Latin1.h"
+#include "toolkit/FileNames.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,15 +9,21 @@
 
 namespace {
 
-// Turns "description|pattern|description|pattern" into Qt's "description;;description";
-// Qt takes the patterns from the parentheses of each description.
-QString qt_filter(const std::string &filter)
+// Qt's name filters of "description|pattern|description|pattern": each description with
+// its patterns in parentheses, where Qt takes them from. "*.*" becomes "*": it stands for
+// every file, and on Linux "*.*" would hide the names without a dot.
+QStringList qt_name_filters(const std::string &filter)
 {
     const QStringList parts = qstr(filter).split(QLatin1Char('|'));
-    QStringList descriptions;
-    for (qsizetype i = 0; i < parts.size(); i += 2)
-        descriptions << parts[i];
-    return descriptions.join(QStringLiteral(";;"));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
 }
 
 class QtModalSeam final : public ModalSeam
@@ -25,19 +31,11 @@ class QtModalSeam final : public ModalSeam
 public:
     bool execute_file_dialog(FileDialogRequest &request) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), qstr(request.title), qstr(request.initial_dir),
-                           qt_filter(request.filter));
-        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        QString suffix = qstr(request.default_ext);
-        if (suffix.startsWith(QLatin1Char('.')))
-            suffix.remove(0, 1);
-        dialog.setDefaultSuffix(suffix);
-        if (!request.file_name.empty())
-            dialog.selectFile(qstr(request.file_name));
+        QFileDialog dialog(QApplication::activeWindow());
+        prepare_file_dialog(dialog, request);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        request.file_name = dialog.selectedFiles().first().toStdString();
+        request.file_name = stdpath(dialog.selectedFiles().first());
         return true;
     }
 
@@ -58,6 +56,28 @@ QtModalSeam qt_seam;
 ModalSeam *installed_seam = nullptr;
 
 } // namespace
+
+void prepare_file_dialog(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    dialog.setWindowTitle(qstr(request.title));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A save replaces the file without asking; it keeps the old file whole until the new
+    // text is written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, request.save);
+    // The list shows each description as given, not the patterns Qt matches.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qt_name_filters(request.filter));
+    QString suffix = qstr(request.default_ext);
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    // The given folder, and only the proposed file's name: a folder in the name (the last
+    // choice's) would take the dialog there instead.
+    dialog.setDirectory(qpath(request.initial_dir));
+    if (!request.file_name.empty())
+        dialog.selectFile(qpath(request.file_name.substr(request.file_name.rfind('/') + 1)));
+}
 
 ModalSeam &modal_seam()
 {

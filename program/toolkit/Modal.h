@@ -7,7 +7,7 @@
 struct FileDialogRequest {
     bool save = false;
     std::string title;
-    std::string initial_dir;
+    std::string initial_dir; // this and file_name: the file system's bytes
     std::string filter;      // "description|pattern|description|pattern"
     std::string default_ext; // with its leading dot, e.g. ".dpe"
     std::string file_name;   // in: proposed name; out: the chosen file
@@ -24,6 +24,13 @@ public:
     // The application's error box.
     virtual void show_error(const std::string &text) = 0;
 };
+
+class QFileDialog;
+// Readies Qt's dialog for request, as the seam that opens Qt's dialogs runs it: in the
+// given folder (not the one used last), the proposed name without its folder, each
+// filter's description shown and its patterns matched ("*.*" matching every name), and a
+// save that replaces an existing file without asking.
+void prepare_file_dialog(QFileDialog &dialog, const FileDialogRequest &request);
 
 // The seam in use: the one installed last, or the one that opens Qt dialogs.
 ModalSeam &modal_seam();

@@ -1,26 +1,112 @@
 #include "toolkit/StringList.h"
 
-#include <QSaveFile>
+#include "toolkit/FileNames.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <random>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE *)>;
+// A data file is never larger than this; the program writes a hundredth of it at most.
+constexpr off_t max_file_size = 1 << 20;
 
-std::runtime_error file_error(const char *what, const std::string &file_name, int error)
+std::runtime_error file_error(const char *what, const std::string &file_name, const char *reason)
 {
-    return std::runtime_error(std::string(what) + " \"" + file_name + "\". " + std::strerror(error));
+    return std::runtime_error(std::string(what) + " \"" + path_text(file_name) + "\". " + reason);
 }
 
-// The reason QSaveFile gives; the temporary file is discarded with the object.
-std::runtime_error save_error(const char *what, const std::string &file_name, const QSaveFile &file)
+// Closes the descriptor it holds when it goes.
+class Descriptor
 {
-    return std::runtime_error(std::string(what) + " \"" + file_name + "\". " + file.errorString().toStdString());
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    // Closes it now and returns what close() returned.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads to the end of the file, but no more than limit + 1 bytes, so that a file that
+// grew after its size was checked still shows as too large. False with errno on failure.
+bool read_bounded(int fd, std::string &text, size_t limit)
+{
+    char block[4096];
+    while (text.size() <= limit) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.append(block, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool write_all(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The file a save replaces: the end of a chain of links, so that the link stays and its
+// target gets the new text; the name itself when it does not exist yet.
+std::string save_target(const std::string &file_name)
+{
+    char *resolved = ::realpath(file_name.c_str(), nullptr);
+    if (!resolved)
+        return file_name;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// Creates a new file "target.XXXXXX" beside target; -1 with errno when it cannot.
+int create_beside(const std::string &target, mode_t mode, std::string &temporary)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + '.';
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[pick(random)];
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -47,16 +133,21 @@ std::vector<std::string> split_text_lines(const std::string &text)
 
 void TStringList::LoadFromFile(const std::string &file_name)
 {
-    File file(std::fopen(file_name.c_str(), "rb"), &std::fclose);
-    if (!file)
-        throw file_error("Cannot open file", file_name, errno);
+    // Opened without blocking, as a FIFO would otherwise wait for a writer; type and size
+    // are those of the opened file itself, which no rename in between can change.
+    const Descriptor file(::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        throw file_error("Cannot open file", file_name, std::strerror(errno));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw file_error("Cannot read file", file_name, std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw file_error("Cannot open file", file_name, "not a regular file");
     std::string text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
-        text.append(block, got);
-    if (std::ferror(file.get()))
-        throw file_error("Cannot read file", file_name, errno);
+    if (status.st_size <= max_file_size && !read_bounded(file.get(), text, max_file_size))
+        throw file_error("Cannot read file", file_name, std::strerror(errno));
+    if (status.st_size > max_file_size || text.size() > static_cast<size_t>(max_file_size))
+        throw file_error("Cannot open file", file_name, "larger than 1 MiB");
     lines_ = split_text_lines(text);
 }
 
@@ -65,16 +156,27 @@ void TStringList::SaveToFile(const std::string &file_name) const
     std::string text;
     for (const std::string &line : lines_)
         text.append(line).append("\r\n");
-    // The text goes to a temporary file beside the target, which then replaces it in one
-    // rename: a save that fails (disk full, no permission) leaves the old file whole.
-    // Unbuffered, so that a failed write is seen here and not lost in the flush at commit.
-    QSaveFile file(QString::fromStdString(file_name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw save_error("Cannot create file", file_name, file);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        throw save_error("Cannot write file", file_name, file);
+    // The text goes to a new file beside the target, which then replaces it in one
+    // rename: a save that fails (disk full, size limit, no permission) leaves the old
+    // file whole. The replaced file's permissions carry over; a new one gets the default.
+    const std::string target = save_target(file_name);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A device, FIFO or folder under the name is never replaced by a file.
+    if (exists && !S_ISREG(existing.st_mode))
+        throw file_error("Cannot create file", file_name, "not a regular file");
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        throw file_error("Cannot create file", file_name, std::strerror(errno));
+    std::string temporary;
+    Descriptor file(create_beside(target, exists ? 0600 : 0666, temporary));
+    if (file.get() < 0)
+        throw file_error("Cannot create file", file_name, std::strerror(errno));
+    const bool written = (!exists || ::fchmod(file.get(), existing.st_mode & 07777) == 0) &&
+                         write_all(file.get(), text) && ::fsync(file.get()) == 0 && file.close() == 0 &&
+                         ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw file_error("Cannot write file", file_name, std::strerror(error));
     }
-    if (!file.commit())
-        throw save_error("Cannot write file", file_name, file);
 }

@@ -2,10 +2,16 @@
 // An ordered list of 8-bit text lines that loads from and saves to a text file.
 // Loading replaces the whole list: a line ends at CR LF, at a lone LF or at a lone CR,
 // the line end is not part of the line, and a last line without an end still counts.
-// Saving writes every line followed by CR LF and replaces an existing file only once
-// the whole text is written, so a failed save leaves the old file as it was. Neither
-// translates the bytes. A file that cannot be opened or written raises
-// std::runtime_error naming the file and the reason; the list is then unchanged.
+// Only a regular file (links followed) of at most 1 MiB is read; anything else (a FIFO,
+// a folder, a device, a larger file) is refused before reading with the reason "not a
+// regular file" or "larger than 1 MiB". The file is opened without blocking, so that a
+// FIFO cannot stall the caller. Saving writes every line followed by CR LF to a new file
+// beside the target and renames it over the target only once the whole text is written
+// and synced, so a failed save leaves the old file as it was. Neither translates the
+// bytes, of the text or of the file name. A file that is refused, cannot be opened or
+// cannot be written raises std::runtime_error naming the file (as Qt's dialogs show it)
+// and the reason, the system's own for a failed call ("No space left on device"); the
+// list is then unchanged.
 #include <string>
 #include <vector>
 

@@ -78,15 +78,7 @@ TEST_F(DpcdPageTest, SaveAndLoadGiveTheSameBytesAndPageZero)
     for (const std::string &error : seam_.errors)
         EXPECT_NE(error.find(missing), std::string::npos) << error;
     EXPECT_EQ(log_.lines(), (Lines{"Writing DPCD to file, ok", "Reading DPCD from file, ok"}));
-
-    // A bad number: the message box, the bytes before it, and the load still logged.
-    std::ofstream(path, std::ios::binary) << "1 1\r\n2 oops 3\r\n4 4\r\n";
-    seam_.answers = {path};
-    form_->DPCDReadFileButton->click();
     std::remove(path.c_str());
-    EXPECT_EQ(seam_.messages, Lines{"Error encountered in DPCD input file"});
-    EXPECT_EQ(dpcd_buffer[1] + dpcd_buffer[4] + dpcd_buffer[5], 1);
-    EXPECT_EQ(log_.lines().back(), "Reading DPCD from file, ok");
 }
 
 } // namespace

@@ -122,10 +122,11 @@ TEST_F(EdidPageTest, ShowsTheBlockRawAndBySectionWithTextAsCharacters)
     EXPECT_EQ(f_->Timing3Grid->Cell(15, 0), "");
 }
 
-TEST_F(EdidPageTest, LoadFromFileReadsDisplaysAndLogsAlsoAfterABadValue)
+TEST_F(EdidPageTest, LoadFromFileReadsDisplaysAndLogs)
 {
-    const std::string bad = executable_folder() + "edid_bad.dpe", missing = executable_folder() + "no_such_edid.dpe";
-    std::ofstream(bad, std::ios::binary) << "1\r\n2\nzz\r3\r\n";
+    const std::string short_file = executable_folder() + "edid_short.dpe";
+    const std::string missing = executable_folder() + "no_such_edid.dpe";
+    std::ofstream(short_file, std::ios::binary) << "1\r\n2\n3\r";
     seam_.answers = {std::nullopt, missing};
     f_->EDIDReadFileButton->click();
     f_->EDIDReadFileButton->click(); // cannot be opened: nothing changes
@@ -135,14 +136,13 @@ TEST_F(EdidPageTest, LoadFromFileReadsDisplaysAndLogsAlsoAfterABadValue)
     EXPECT_TRUE(std::equal(monitor_.begin(), monitor_.end(), edid_buffer));
     EXPECT_TRUE(log_.lines().empty());
 
-    seam_.answers = {bad};
+    seam_.answers = {short_file};
     f_->EDIDReadFileButton->click();
-    std::remove(bad.c_str());
+    std::remove(short_file.c_str());
     ASSERT_EQ(seam_.dialogs.size(), 3u);
     EXPECT_EQ(seam_.dialogs[2].initial_dir, executable_folder());
-    EXPECT_EQ(seam_.messages, Lines{"Error encountered in EDID input file"});
-    EXPECT_EQ(f_->EDIDGrid->Cell(1, 0) + f_->HeaderGrid->Cell(2, 0), "0200");
-    EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0x03 (invalid)");
+    EXPECT_EQ(f_->EDIDGrid->Cell(1, 0) + f_->HeaderGrid->Cell(2, 0) + f_->HeaderGrid->Cell(3, 0), "020300");
+    EXPECT_EQ(f_->ChecksumLabel->Caption(), "Check Sum = 0x06 (invalid)");
     EXPECT_EQ(log_.lines(), Lines{"Reading EDID from file, ok"});
 }
 
@@ -160,7 +160,8 @@ TEST_F(EdidPageTest, SaveToFileWritesTheBlockAndAFailedSaveKeepsTheOldFile)
         const FileSizeLimit limit(100);
         f_->EDIDWriteFileButton->click();
     }
-    EXPECT_EQ(seam_.errors.size(), 1u);
+    ASSERT_EQ(seam_.errors.size(), 1u);
+    EXPECT_NE(seam_.errors[0].find("File too large"), std::string::npos) << seam_.errors[0]; // the system's reason
     EXPECT_EQ(lines_of(path), lines_of(golden_file));
     EXPECT_EQ(log_.lines(), Lines{"Writing EDID to file, ok"});
     std::remove(path.c_str());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST_F(FileLinesTest, FailedSaveKeepsTheOldFileWhole)
         EXPECT_THROW(lines.SaveToFile(path_), std::runtime_error);
     }
     EXPECT_EQ(read_raw(), "old\r\n");
+}
+
+// A save never puts a file in the place of a FIFO (or a device, which root could replace).
+TEST_F(FileLinesTest, SaveRefusesANameThatIsNoRegularFile)
+{
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    TStringList lines;
+    lines.Add("x");
+    EXPECT_THROW(lines.SaveToFile(path_), std::runtime_error);
+    struct stat status {};
+    EXPECT_TRUE(stat(path_.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 TEST(SplitTextLines, SplitsInMemory)

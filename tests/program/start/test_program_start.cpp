@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,9 @@ TEST(ProgramStart, ScansTheCommandLineAsGivenAndRunsOnTheGLibLoop)
     EXPECT_EQ(debug_flags_of(command_line_parameters()), 0x80000003u);
 
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_NO_GLIB"));
+    struct sigaction file_size_signal {};
+    sigaction(SIGXFSZ, nullptr, &file_size_signal);
+    EXPECT_EQ(file_size_signal.sa_handler, SIG_IGN); // a save past the size limit fails instead
     ASSERT_NE(QAbstractEventDispatcher::instance(), nullptr);
     EXPECT_NE(std::strstr(QAbstractEventDispatcher::instance()->metaObject()->className(), "Glib"), nullptr)
         << QAbstractEventDispatcher::instance()->metaObject()->className();

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,9 +23,9 @@ using Lines = std::vector<std::string>;
 const std::string shipped = VANTOREL_DATA_DIR;
 
 // What a default file is at start: absent, the shipped file, a file with a bad value
-// after two good ones, or a folder of that name (it passes the read test but cannot be
-// read as a file).
-enum class Default { absent, shipped, bad_value, unreadable };
+// after two good ones, a folder of that name (it passes the read test but is no file),
+// or a FIFO with no writer (reading it would wait for one).
+enum class Default { absent, shipped, bad_value, unreadable, fifo };
 
 void place(const std::string &name, Default kind)
 {
@@ -37,6 +38,8 @@ void place(const std::string &name, Default kind)
                                                                            : "0x10 0x11 0x22 zz 0x33\r\n");
     if (kind == Default::unreadable)
         fs::create_directory(path);
+    if (kind == Default::fifo)
+        mkfifo(path.c_str(), 0600);
 }
 
 struct StartCase {
@@ -51,6 +54,13 @@ struct StartCase {
 
 class FormShowTest : public testing::TestWithParam<StartCase>
 {
+protected:
+    // No FIFO or folder is left under a default file's name.
+    void TearDown() override
+    {
+        place("defaultEDID.dpe", Default::absent);
+        place("defaultDPCD.dpd", Default::absent);
+    }
 };
 
 TEST_P(FormShowTest, PreparesEveryPageWithoutAnInstrumentCall)
@@ -107,9 +117,10 @@ const Lines bad_value_messages{"Error encountered in EDID input file", "Error en
 const StartCase start_cases[] = {
     {"absent", Default::absent, Default::absent, "000000 00 00 00 000000", {}, nullptr},
     {"shipped", Default::shipped, Default::shipped, "00FFFF 00 12 12 000000", {}, nullptr},
-    {"bad_values", Default::bad_value, Default::bad_value, "112200 11 00 00 112200", bad_value_messages, nullptr},
+    {"bad_values", Default::bad_value, Default::bad_value, "000000 00 00 00 000000", bad_value_messages, nullptr},
     {"edid_unreadable", Default::unreadable, Default::shipped, "000000 00 12 12 000000", {}, "defaultEDID.dpe"},
-    {"dpcd_unreadable", Default::shipped, Default::unreadable, "00FFFF 00 00 00 000000", {}, "defaultDPCD.dpd"}};
+    {"dpcd_unreadable", Default::shipped, Default::unreadable, "00FFFF 00 00 00 000000", {}, "defaultDPCD.dpd"},
+    {"dpcd_fifo", Default::shipped, Default::fifo, "00FFFF 00 00 00 000000", {}, "defaultDPCD.dpd"}};
 INSTANTIATE_TEST_SUITE_P(Defaults, FormShowTest, testing::ValuesIn(start_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
