@@ -3,9 +3,27 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+namespace {
+
+const QString design_family = QStringLiteral("Tahoma");
+
+} // namespace
+
+void load_design_font()
+{
+    if (QFontDatabase::hasFamily(design_family))
+        return;
+    // Missing files leave the system's sans-serif face in use.
+    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file));
+}
+
 QFont sans_font(int pixel_height, bool bold)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The wider default face would cut the pages' tightest texts, such as the DPCD grid's
+    // row headings; it stands in only when Tahoma is missing.
+    QFont font = QFontDatabase::hasFamily(design_family) ? QFont(design_family)
+                                                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_height);
     font.setBold(bold);
