@@ -13,9 +13,10 @@ void load_design_font()
 {
     if (QFontDatabase::hasFamily(design_family))
         return;
-    // Missing files leave the system's sans-serif face in use.
-    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file));
+    // Only the regular face: that package's bold face has the regular strokes on wider
+    // spacing and does not read as bold, so bold text is drawn emboldened from the
+    // regular face. A missing file leaves the system's sans-serif face in use.
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
 }
 
 QFont sans_font(int pixel_height, bool bold)
