@@ -279,7 +279,7 @@ TEST(MainWindow, GridShapes)
 TEST(MainWindow, DpcdHeadingsAndCellsFitInTheDesignFont)
 {
     TForm1 &form = design_form();
-    EXPECT_EQ(QFontInfo(form.DPCDGrid->font()).family().toStdString(), "Tahoma");
+    EXPECT_EQ(QFontInfo(form.DPCDGrid->font()).family().toStdString(), "Tahoma") << "is fonts-wine installed?";
     // Cell text starts 2 pixels in; the grid line takes the cell's last pixel.
     const QFontMetrics metrics(form.DPCDGrid->font());
     for (int address = 0; address < 0x800; address += 0x10) {
