@@ -1,6 +1,8 @@
 #include "program_fixture.h"
 #include "Displayport_api_1.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -270,6 +272,21 @@ TEST(MainWindow, GridShapes)
     EXPECT_EQ(form.DPCDTrackBar->maximum(), 7);
     EXPECT_EQ(form.DPCDTrackBar->Position(), 0);
     EXPECT_EQ(form.DPCDTrackBar->orientation(), Qt::Vertical);
+}
+
+// The pages are laid out for Tahoma (installed by scripts/install-deps); in the wider
+// default face the DPCD row headings lose their last digit.
+TEST(MainWindow, DpcdHeadingsAndCellsFitInTheDesignFont)
+{
+    TForm1 &form = design_form();
+    EXPECT_EQ(QFontInfo(form.DPCDGrid->font()).family().toStdString(), "Tahoma") << "is fonts-wine installed?";
+    // Cell text starts 2 pixels in; the grid line takes the cell's last pixel.
+    const QFontMetrics metrics(form.DPCDGrid->font());
+    for (int address = 0; address < 0x800; address += 0x10) {
+        const QString heading = QStringLiteral("%1").arg(address, 3, 16, QLatin1Char('0')).toUpper();
+        EXPECT_LE(2 + metrics.horizontalAdvance(heading), form.DPCDGrid->ColWidth(0) - 1) << heading.toStdString();
+    }
+    EXPECT_LE(2 + metrics.horizontalAdvance(QStringLiteral("DD")), form.DPCDGrid->ColWidth(1) - 1);
 }
 
 TEST(MainWindow, LogAndHardwarePages)
