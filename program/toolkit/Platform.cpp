@@ -49,12 +49,6 @@ std::vector<std::string> command_line_parameters()
     return kept_parameters;
 }
 
-bool file_exists(const std::string &path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 void sleep_ms(unsigned milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

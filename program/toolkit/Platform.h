@@ -18,5 +18,4 @@ void prepare_process(int argc, char **argv);
 // The command-line parameters kept by prepare_process, after the program's own path;
 // none when nothing was kept.
 std::vector<std::string> command_line_parameters();
-bool file_exists(const std::string &path);
 void sleep_ms(unsigned milliseconds);
