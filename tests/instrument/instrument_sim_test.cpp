@@ -99,7 +99,7 @@ uint32_t be32(const Bytes &b, std::size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
-TEST(InstrumentSim, AnswersARegisterReadWithMarkerAndBytesInAddressOrder) {
+TEST(InstrumentSim, AnswersAReadWithMarkerAndBytesInOrder) {
   sim::InstrumentSim instrument;
   ASSERT_NE(instrument.port(), 0);
   RawClient client(instrument.port());
@@ -128,7 +128,7 @@ TEST(InstrumentSim, ReassemblesFramesSplitAcrossSegmentsAndSkipsJunk) {
   EXPECT_EQ(raw.size(), 1 + frame.size());
 }
 
-TEST(InstrumentSim, RegisterReadsPastTheBlockGiveZeroAndWritesThereAreDropped) {
+TEST(InstrumentSim, ReadsPastTheBlockGiveZeroWritesAreDropped) {
   sim::InstrumentSim instrument;
   RawClient client(instrument.port());
   client.send(writeFrame(0x1FE, {0xAB, 0xCD, 0xEF}));
@@ -174,7 +174,7 @@ TEST(InstrumentSim, PowerAndTimestampRegisters) {
   EXPECT_LT(t2 - t1, 2000000u);
 }
 
-TEST(InstrumentSim, WritePacketRunsADpcdWriteAfterTheScriptedBusyAnswers) {
+TEST(InstrumentSim, DpcdWriteRunsAfterTheScriptedBusyAnswers) {
   sim::InstrumentSim instrument;
   instrument.setBusyAnswers(2);
   RawClient client(instrument.port());
@@ -310,7 +310,7 @@ TEST(InstrumentSim, ClosesAfterTheScriptedFrameOrdinarilyOrByReset) {
   EXPECT_EQ(instrument.connectionsAccepted(), 3u);
 }
 
-TEST(InstrumentSim, RefusesConnectionsWhileNotListeningAndDropsOpenOnes) {
+TEST(InstrumentSim, RefusesWhileNotListeningAndDropsOpenOnes) {
   sim::InstrumentSim instrument;
   RawClient before(instrument.port());
   ASSERT_TRUE(before.connected());

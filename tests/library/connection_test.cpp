@@ -59,7 +59,7 @@ TEST_F(ConnectionTest, ConsecutiveOperationsShareOneConnection) {
   for (const sim::Frame &frame : sim.frames()) EXPECT_EQ(frame.connection, 1u);
 }
 
-TEST_F(ConnectionTest, SettingTheSameAddressClosesAndTheNextOperationReconnects) {
+TEST_F(ConnectionTest, SameAddressClosesAndTheNextOneReconnects) {
   uint32_t mode = 0;
   ASSERT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
   for (std::size_t round = 2; round <= 3; ++round) {
@@ -90,7 +90,7 @@ TEST_F(ConnectionTest, ChangingThePortMovesToTheNewInstrument) {
   EXPECT_EQ(sim.connectionsAccepted(), 2u);
 }
 
-TEST_F(ConnectionTest, AfterTheInstrumentClosedTheNextOperationConnectsAgain) {
+TEST_F(ConnectionTest, AfterTheInstrumentClosedTheNextOneReconnects) {
   uint32_t mode = 0;
   ASSERT_EQ(qor_get_mode(&mode), QOR_SUCCESS);
   sim.dropConnections();
@@ -103,7 +103,7 @@ TEST_F(ConnectionTest, AfterTheInstrumentClosedTheNextOperationConnectsAgain) {
   EXPECT_EQ(sim.connectionsAccepted(), 2u);
 }
 
-TEST_F(ConnectionTest, AResetSeenBeforeASendIsLoggedAndTheFrameGoesOutOnANewConnection) {
+TEST_F(ConnectionTest, AResetBeforeASendIsLoggedAndTheFrameGoesOnANewOne) {
   TempWorkDir dir;
   SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
   uint32_t mode = 0;

@@ -39,7 +39,7 @@ void PrintTo(const ExchangeCase &c, std::ostream *out) { *out << c.name; }
 
 class ExchangeTest : public LibraryTest, public ::testing::WithParamInterface<ExchangeCase> {};
 
-TEST_P(ExchangeTest, TheReadGetsOnlyItsOwnReplyAndTheNextReadToo) {
+TEST_P(ExchangeTest, EachReadGetsItsOwnReply) {
   const ExchangeCase &c = GetParam();
   sim.setRegisters(kAddress, pattern(0x10));
   if (c.stray == Stray::OnAccept) sim.setGreeting(kStrayReply);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExchangeCase{"StrayReplyOnAccept", Stray::OnAccept, {}, QOR_SUCCESS, 1},
         ExchangeCase{"StrayReplyLeftInTheSocket", Stray::LeftInTheSocket, {}, QOR_SUCCESS, 1},
-        ExchangeCase{"StrayReplyTakenByTheHostLoop", Stray::TakenByTheHostLoop, {}, QOR_SUCCESS, 1},
+        ExchangeCase{"StrayReplyTakenByHostLoop", Stray::TakenByTheHostLoop, {}, QOR_SUCCESS, 1},
         ExchangeCase{"OneByteSegments", Stray::Never, {.kind = ReplyKind::Segments}, QOR_SUCCESS, 1},
         ExchangeCase{"SegmentsOverTwoCycles", Stray::Never, {.kind = ReplyKind::Segments, .segmentGapMs = 1},
                      QOR_CONNECT_ERROR, 2},
@@ -91,7 +91,7 @@ void PrintTo(const PeerCase &c, std::ostream *out) { *out << c.name; }
 
 class PeerTest : public LibraryTest, public ::testing::WithParamInterface<PeerCase> {};
 
-TEST_P(PeerTest, EveryWriteReportedAsDoneArrivedWholeAndTheNextOperationConnectsAgain) {
+TEST_P(PeerTest, EveryDoneWriteArrivedWhole) {
   const Peer peer = GetParam().peer;
   if (peer == Peer::StopsReading) {
     // The socket's buffers fill; then a frame goes in part and its own write fails.

@@ -79,7 +79,7 @@ TEST_F(FramesTest, CountAbove256IsRefusedWithoutSendingOrTouchingTheBuffer) {
   EXPECT_TRUE(framesBeforeFence().empty());
 }
 
-TEST_F(FramesTest, ReplyOneByteShortOrLongIsAConnectErrorAndTheBufferStaysUntouched) {
+TEST_F(FramesTest, ReplyShortOrLongIsAConnectErrorBufferUntouched) {
   sim.setReg16(0x00, 0x0031);
   std::array<uint8_t, 2> out;
   out.fill(0xAA);
@@ -96,7 +96,7 @@ TEST_F(FramesTest, ReplyOneByteShortOrLongIsAConnectErrorAndTheBufferStaysUntouc
   EXPECT_EQ(sim.connectionsAccepted(), 3u);
 }
 
-TEST_F(FramesTest, ReplyWithoutItsMarkerIsABadTransferSizeAndTheBufferStaysUntouched) {
+TEST_F(FramesTest, NoMarkerIsABadTransferSizeBufferUntouched) {
   std::array<uint8_t, 8> out;
   out.fill(0xAA);
   sim.scriptReply({sim::ReplyKind::WrongMarker, 0, 1, 0xF6});
@@ -122,7 +122,7 @@ TEST_F(FramesTest, AReplySplitOverTwoNotificationsIsAConnectError) {
   EXPECT_EQ(out, (std::array<uint8_t, 2>{0x00, 0x10}));
 }
 
-TEST_F(FramesTest, BytesBeyondTheReceiveAreaAreDroppedSoTheNextRequestIsClean) {
+TEST_F(FramesTest, BytesBeyondTheReceiveAreaAreDropped) {
   sim.setReg16(0x02, 0x0001);
   std::array<uint8_t, 2> out{};
   // 303 bytes arrive in one piece for a read that expects 3.

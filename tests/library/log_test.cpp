@@ -188,7 +188,7 @@ TEST_F(LogTest, AReadNotificationOfFiveBytesOrFewerEndsWithoutTheEllipsis) {
             }));
 }
 
-TEST_F(LogTest, TheInstrumentClosingTheConnectionIsLoggedWhenTheHostLoopRuns) {
+TEST_F(LogTest, AnInstrumentCloseIsLoggedWhenTheHostLoopRuns) {
   SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
   connectAndForget();
   const std::size_t before = logTexts().size();
@@ -288,7 +288,7 @@ TEST_F(LogTest, FailedTransfersStillLogTheirLineExceptResultsAndAbort) {
       << texts[2];
 }
 
-TEST_F(LogTest, ALinkNamedLikeTheLogIsNeitherWrittenThroughNorUsedToCreateAFile) {
+TEST_F(LogTest, ALinkNamedLikeTheLogIsNotFollowed) {
   std::filesystem::create_directory("elsewhere");
   struct Planted {
     const char *target;

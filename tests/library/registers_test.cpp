@@ -56,7 +56,7 @@ TEST_F(RegistersTest, PlugInAndOutDriveTheHpdOutput) {
                                           writeFrame(0x06, {0x00, 0x00}), readFrame(0x06, 2)}));
 }
 
-TEST_F(RegistersTest, InterruptRequestPutsTheWidthInTheTopNibbleWithPulseAndOutputBits) {
+TEST_F(RegistersTest, InterruptRequestPutsWidthPulseAndOutputBits) {
   EXPECT_EQ(qor_interrupt_request(15), QOR_SUCCESS);
   EXPECT_EQ(qor_interrupt_request(6), QOR_SUCCESS);
   EXPECT_EQ(qor_interrupt_request(0), QOR_SUCCESS);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(AllGets, GetOutValueTest,
                                            GetOperation{"dppwr", qor_get_dppwr}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RegistersTest, UnprovidedOperationsReportUnimplementedWithoutTouchingAnything) {
+TEST_F(RegistersTest, UnprovidedOperationsReportUnimplemented) {
   std::array<uint8_t, 16> summary;
   summary.fill(0xAA);
   const std::array<uint8_t, 16> before = summary;

@@ -11,7 +11,7 @@ namespace {
 
 using TimeoutsTest = LibraryTest;
 
-TEST_F(TimeoutsTest, NoInstrumentListeningFailsAfterTheFullWaitAndLogsTheAttempt) {
+TEST_F(TimeoutsTest, NoListenerFailsAfterTheFullWaitAndLogs) {
   TempWorkDir dir;
   sim.setListening(false);
   SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_SOCKET);
@@ -52,7 +52,7 @@ TEST_F(TimeoutsTest, APortAbove65535IsNotTruncated) {
   EXPECT_EQ(sim.connectionsAccepted(), 0u);
 }
 
-TEST_F(TimeoutsTest, AMissingReplyTimesOutCheaplyAndItsLateArrivalIsDiscarded) {
+TEST_F(TimeoutsTest, AMissingReplyTimesOutAndALateOneIsDiscarded) {
   connectAndForget();
   sim.setReg16(0x00, 0x0011);
   sim.scriptReply({sim::ReplyKind::Normal, 4400});

@@ -55,7 +55,7 @@ TEST_F(TimingTest, ARequestReturnsWithoutWaitingForTheTransaction) {
 // prints it); what does not is that it comes within the wait cycle it was posted in,
 // not at the cycle's end. Events posted at a steady pace fall at every point of a
 // cycle: dispatched only at cycles' ends, half of them would wait half a cycle or more.
-TEST_F(TimingTest, EventsPostedDuringAWaitAreDispatchedAtOnceAndTheWaitStaysIdle) {
+TEST_F(TimingTest, EventsDuringAWaitAreDispatchedAtOnce) {
   connectAndForget();
   const DispatchDuringAWait wait = postEventsDuringAWait(sim);
   EXPECT_EQ(wait.status, QOR_SUCCESS);
@@ -72,7 +72,7 @@ gboolean stallOnce(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-TEST_F(TimingTest, AReplySeenWithinFortyCyclesIsNotATimeOutWhenDispatchingRanLong) {
+TEST_F(TimingTest, AReplyWithinFortyCyclesIsNotATimeOut) {
   connectAndForget();
   const Bytes version{0x09, 0x41, 0x01, 0x29, 0x20, 0x09, 0x00, 0x03};
   sim.setRegisters(0x50, version);

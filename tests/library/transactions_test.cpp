@@ -139,7 +139,7 @@ TEST_F(TransactionsTest, ResultsReportBusyUntilTheInstrumentIsDone) {
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), (Bytes{0x12, 0x34, 0x56, 0x00}));
 }
 
-TEST_F(TransactionsTest, AFailedTransactionIsReportedThroughTheStatusWordNotTheReturnCode) {
+TEST_F(TransactionsTest, AFailedTransactionShowsInTheStatusWord) {
   sim.queueResultStatus(QOR_RESULT_AUX_DEFER);
   const Bytes data{0x99};
   ASSERT_EQ(qor_dpcd_write(0x600, 1, data.data()), QOR_SUCCESS);

@@ -125,7 +125,7 @@ const std::string retry = "Reading EDID from DisplayPort hardware, deferred, ret
 
 const OutcomeCase outcome_cases[] = {
     {"EdidReadPassesNacks", edid_read, ok | 0x50000, {}, 0, 16, success3, {"Read EDID from DisplayPort hardware, ok"}},
-    {"EdidWritePassesDefersAndNacks", edid_write, ok | 0xF0000, {}, 0, 16, success3,
+    {"EdidWriteDefersAndNacks", edid_write, ok | 0xF0000, {}, 0, 16, success3,
      {"Wrote EDID to DisplayPort hardware, ok"}, 1},
     {"DpcdReadPassesDefers", dpcd_read, ok | aux_defer | i2c_defer, {}, 0, 256,
      "before|before|reading . . 2048 bytes, done.", {"Read DPCD from DisplayPort hardware, ok"}, 1},
@@ -156,7 +156,7 @@ const OutcomeCase outcome_cases[] = {
      "before|before|reading . . 259 bytes, Nack returned, done.", {"Reading DPCD from DisplayPort hardware, Nack"}},
     {"NackAt0", dpcd_write, ok, {answer(ok | 0x10000, 0)}, 0, 1,
      "before|before|writing . . 0 bytes, Nack returned, done.", {"Writing DPCD to DisplayPort hardware, Nack"}}};
-INSTANTIATE_TEST_SUITE_P(PageTransfers, PageTransferOutcome, testing::ValuesIn(outcome_cases),
+INSTANTIATE_TEST_SUITE_P(Transfers, PageTransferOutcome, testing::ValuesIn(outcome_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Every answer's first eight bytes go into the chunk, busy ones too, but not those of a

@@ -181,7 +181,7 @@ class ModeGroupClickTest : public SetupPageTest, public testing::WithParamInterf
 {
 };
 
-TEST_P(ModeGroupClickTest, WritesTheModeLogsItAndLaysOutThePageWhateverTheStatus)
+TEST_P(ModeGroupClickTest, WritesLogsAndLaysOut)
 {
     const auto [mode, outcome] = GetParam();
     TForm1 &f = *form_;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Items, ModeGroupClickTest,
                                     std::get<1>(info.param).digits;
                          });
 
-TEST_F(SetupPageTest, SourceLayoutBevelFollowsThePanelCaptionAndOtherIndexesChangeNothing)
+TEST_F(SetupPageTest, SourceLayoutBevelFollowsThePanelCaption)
 {
     TForm1 &f = *form_;
     f.DPPowerPanel->SetCaption("On");
@@ -249,7 +249,7 @@ TEST_F(SetupPageTest, StateGroupSetsHaltOrRun)
         }
 }
 
-TEST_F(SetupPageTest, HotPlugGroupDrivesTheOutputAndSendHPDFollowsTheItemWhateverTheStatus)
+TEST_F(SetupPageTest, HotPlugGroupDrivesTheOutputAndSendHPD)
 {
     TForm1 &f = *form_;
     f.apply_mode_controls(2);
@@ -332,7 +332,7 @@ struct PowerCase {
     const char *log;
 };
 
-TEST_F(SetupPageTest, DPPowerClickTogglesOnSuccessKeepsThePanelOnFailureAndAlwaysLogs)
+TEST_F(SetupPageTest, DPPowerClickTogglesOnSuccessAndAlwaysLogs)
 {
     TForm1 &f = *form_;
     const PowerCase cases[] = {
@@ -492,7 +492,7 @@ class FailedRefreshTest : public SetupPageTest, public testing::WithParamInterfa
 {
 };
 
-TEST_P(FailedRefreshTest, StopsAtTheFailingReadShowsItAndEndsAutoRefresh)
+TEST_P(FailedRefreshTest, StopsAtTheFailingReadAndEndsAutoRefresh)
 {
     const FailedRead failed = GetParam();
     TForm1 &f = *form_;

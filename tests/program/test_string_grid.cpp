@@ -80,7 +80,7 @@ TEST_F(StringGridTest, CellsSetByCodeRaiseNoEditEvent)
     EXPECT_TRUE(edits_.empty());
 }
 
-TEST_F(StringGridTest, KeyFilterReplacesAndDiscardsIncludingTheKeyThatOpensTheEditor)
+TEST_F(StringGridTest, KeyFilterReplacesAndDiscardsEveryKey)
 {
     std::string seen;
     grid_->OnKeyPress = [&](TObject *, char &key) {

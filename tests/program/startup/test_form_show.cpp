@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_P(FormShowTest, PreparesEveryPageWithoutAnInstrumentCall)
+TEST_P(FormShowTest, PreparesEveryPageWithoutTheInstrument)
 {
     const StartCase &c = GetParam();
     place("defaultEDID.dpe", c.edid);
