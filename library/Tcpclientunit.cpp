@@ -86,6 +86,13 @@ void TCPClient::ClientSocketDisconnect()
 
 void TCPClient::ClientSocketRead()
 {
+    // No peer can answer a frame before the whole of it has left, so what arrives while
+    // part of the frame is held for a full socket is dropped, as the drain before each
+    // send drops what arrived before the frame.
+    if (ClientSocket->Sending()) {
+        ClientSocket->DiscardPending();
+        return;
+    }
     // The bytes join those that no Receive has taken yet, so that a reply arriving in
     // pieces within one wait cycle is taken whole, as when all of it is read at the end of
     // the cycle. What does not fit is dropped; the area is then full, which no reply fills,
@@ -168,11 +175,12 @@ bool TCPClient::Send(const uint8_t *source, uint32_t n)
     if (!ClientSocket->Sending())
         return true;
     // What the socket did not take is held and sent as it becomes writable; the writable
-    // notification then says the whole frame has gone. A frame not gone within the wait
-    // is not delivered: its peer no longer reads, and its tail is dropped with the
-    // connection, so that the next operation starts on a new one.
+    // notification then says the whole frame has gone, in whichever cycle of the wait it
+    // came. A frame not gone within the wait is not delivered: its peer no longer reads,
+    // and its tail is dropped with the connection, so that the next operation starts on
+    // a new one.
     WriteReady = 0;
-    if (WaitFlag(WriteReady))
+    if (WaitFlag(WriteReady) || WriteReady != 0)
         return true;
     Disconnect();
     return false;
