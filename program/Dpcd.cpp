@@ -1,7 +1,7 @@
 #include "Dpcd.h"
 
 #include "Displayport_api_1.h"
-#include "Hardware.h"
+#include "ResultsPoll.h"
 #include "StatusTexts.h"
 #include "Unit1.h"
 #include "Utilities.h"
@@ -346,6 +346,6 @@ bool show_results_status(uint32_t word)
 {
     if (word & QOR_RESULT_SUCCESSFUL)
         return true;
-    Form1->DPCDStatusLabel2->SetCaption("status = " + results_failure_phrase(word));
+    Form1->DPCDStatusLabel2->SetCaption("status = " + results_failure_cause(word));
     return false;
 }

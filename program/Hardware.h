@@ -18,7 +18,6 @@
 #define VANTOREL_HARDWARE_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // Library status code of the layer's most recent library call.
@@ -35,7 +34,7 @@ extern std::string status_text;
 // status_text := the bare name of last_library_status, or "unknown error 0x%08X".
 void describe_library_status();
 // status_text := "Function Complete" when results_status has its successful bit, else
-// the phrase of its first error bit, else "unknown hardware error".
+// what failed it (results_failure_cause).
 void describe_results_status();
 // status_text := the text of last_error; for 0x80000000 the library status when that
 // is not 0, otherwise the results status.
@@ -52,36 +51,5 @@ uint32_t hw_edid_read(uint32_t address, uint32_t length, uint8_t *data);
 // DPCD: addresses below 0x100000, at most 0x800 bytes.
 uint32_t hw_dpcd_write(uint32_t address, uint32_t length, const uint8_t *data);
 uint32_t hw_dpcd_read(uint32_t address, uint32_t length, uint8_t *data);
-
-// ---- Results mailbox ----
-//
-// Every EDID or DPCD request of the program (this layer, the page transfers and the
-// DPCD IO group) is followed by the same polling of its result; the pollers differ only
-// in their pause after a busy answer and in what they do with each answer.
-
-constexpr int max_results_reads = 10;
-
-// The out-values of one qor_results_read and the library status code it returned.
-struct ResultsAnswer {
-    uint32_t sequence = 0;
-    uint32_t status = 0;
-    uint64_t start_timestamp = 0;
-    uint64_t end_timestamp = 0;
-    uint32_t length = 0;
-    uint32_t code = 0;
-};
-
-// How the polling of one request ended.
-enum class PollEnd { complete, library_failed, timed_out };
-
-// Reads the result of the last request into answer and its 16 data bytes into data,
-// until the word is no longer busy: at most max_reads reads, each handed to after_read
-// (failed reads included, before anything else), and a pause of busy_pause_ms after
-// every busy answer, the last one included (none for 0). A failed read sets nothing, so
-// answer keeps the values it held before that read.
-PollEnd poll_results(ResultsAnswer &answer, uint8_t *data, int max_reads, unsigned busy_pause_ms,
-                     const std::function<void(const ResultsAnswer &)> &after_read);
-// The trace line of one results read, after indent, whatever the verbosity.
-void log_results_read(const char *indent, const ResultsAnswer &answer);
 
 #endif

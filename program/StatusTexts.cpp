@@ -110,12 +110,6 @@ const char *results_status_phrase(uint32_t word)
     return word & QOR_RESULT_SUCCESSFUL ? nullptr : first_phrase(word);
 }
 
-std::string results_failure_phrase(uint32_t word)
-{
-    const char *phrase = results_status_phrase(word);
-    return phrase ? phrase : "unknown hardware error";
-}
-
 std::string results_failure_cause(uint32_t word)
 {
     const char *phrase = first_phrase(word & failure_bits);

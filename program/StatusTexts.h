@@ -28,15 +28,12 @@ std::string library_status_bare_text(uint32_t code);
 // nullptr when bit 31 (successful) is set or none of those bits is set.
 const char *results_status_phrase(uint32_t word);
 
-// What went wrong in a results status word whose successful bit is clear: the phrase of
-// its first error bit, or "unknown hardware error" when it has none (busy or ack only),
-// so that a failed result is never left without words.
-std::string results_failure_phrase(uint32_t word);
-
-// What failed a results word, whether or not its successful bit is set: the phrase of its
-// first time-out, ignored, abort or nack bit, so that a defer set beside a nack does not
-// take the nack's place; a word without such a bit is named by its first listed bit, or
-// "unknown hardware error".
+// What failed a results word, whether or not its successful bit is set, and the one
+// rule by which every status area names a failed word: the phrase of its first
+// time-out, ignored, abort or nack bit, so that a defer set beside a nack does not take
+// the nack's place; a word without such a bit is named by its first listed bit, or
+// "unknown hardware error" (busy or ack only), so that a failed result is never left
+// without words.
 std::string results_failure_cause(uint32_t word);
 
 #endif

@@ -218,6 +218,6 @@ bool TForm1::show_results_status(uint32_t word)
 {
     if (word & QOR_RESULT_SUCCESSFUL)
         return true;
-    StatusLabel2->SetCaption("status = " + results_failure_phrase(word));
+    StatusLabel2->SetCaption("status = " + results_failure_cause(word));
     return false;
 }

@@ -1,5 +1,8 @@
+#include "Displayport_api_1.h"
+#include "Dpcd.h"
 #include "Hardware.h"
 #include "StatusTexts.h"
+#include "program_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +119,8 @@ const ResultsWordCase results_word_cases[] = {
     {0x00040000u, "aux channel nack", "aux channel nack"},
     {0x00020000u, "I2C defer", "I2C defer"},
     {0x00010000u, "I2C nack", "I2C nack"},
-    // Several error bits: the first in the table's order wins, except that the status
-    // text names a nack rather than a defer set beside it.
+    // Several error bits: the first in the table's order wins, except that a failure is
+    // named by a nack rather than a defer set beside it.
     {0x20010000u, "aux channel timed out", "aux channel timed out"},
     {0x0C000000u, "abort received", "abort received"},
     {0x00030000u, "I2C defer", "I2C nack"},
@@ -168,6 +171,22 @@ TEST_P(ResultsStatus, DescribeResultsStatus)
     results_status = c.word;
     describe_results_status();
     EXPECT_EQ(status_text, c.described);
+}
+
+// The labels of the Setup, EDID and DPCD pages and of the DPCD IO group name a failed
+// word as the Hardware page's status text does, and leave a successful one alone.
+TEST_P(ResultsStatus, LabelsNameAFailedWordAsTheStatusTextDoes)
+{
+    const ResultsWordCase &c = GetParam();
+    TForm1 &form = main_form();
+    form.StatusLabel2->SetCaption("before");
+    form.DPCDStatusLabel2->SetCaption("before");
+    const bool successful = c.word & QOR_RESULT_SUCCESSFUL;
+    EXPECT_EQ(form.show_results_status(c.word), successful);
+    EXPECT_EQ(show_results_status(c.word), successful);
+    const std::string label = successful ? "before" : std::string("status = ") + c.described;
+    EXPECT_EQ(form.StatusLabel2->Caption(), label);
+    EXPECT_EQ(form.DPCDStatusLabel2->Caption(), label);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatusTexts, ResultsStatus, testing::ValuesIn(results_word_cases));
