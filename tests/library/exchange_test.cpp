@@ -89,7 +89,7 @@ enum class Peer {
   StopsReading,
   ClosesAfterTheFirstFrame,
   ResetsAfterTheFirstFrame,
-  ResumesInTheWaitsLastCycle,  // takes a held write 3950 ms into its 4000 ms wait
+  ResumesInTheWaitsLastCycle,  // takes a held write 3930 ms into its 4000 ms wait
   SendsAReplyWhileAReadIsHeld,  // reply-shaped bytes before the read's frame has gone
 };
 
@@ -144,7 +144,7 @@ TEST_P(PeerTest, EveryDoneWriteArrivedWhole) {
         std::this_thread::sleep_until(start + 300ms);
         sim.sendUnasked({0xF7, 0xBA, 0xD0});
       }
-      std::this_thread::sleep_until(start + (peer == Peer::ResumesInTheWaitsLastCycle ? 3950ms : 600ms));
+      std::this_thread::sleep_until(start + (peer == Peer::ResumesInTheWaitsLastCycle ? 3930ms : 600ms));
       sim.setReading(true);
     });
   } else {
