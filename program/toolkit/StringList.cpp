@@ -142,12 +142,12 @@ void TStringList::LoadFromFile(const std::string &file_name)
     if (::fstat(file.get(), &status) != 0)
         throw file_error("Cannot read file", file_name, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        throw file_error("Cannot open file", file_name, "not a regular file");
+        throw file_error("Cannot open file", file_name, "Not a regular file");
     std::string text;
     if (status.st_size <= max_file_size && !read_bounded(file.get(), text, max_file_size))
         throw file_error("Cannot read file", file_name, std::strerror(errno));
     if (status.st_size > max_file_size || text.size() > static_cast<size_t>(max_file_size))
-        throw file_error("Cannot open file", file_name, "larger than 1 MiB");
+        throw file_error("Cannot open file", file_name, "Larger than 1 MiB");
     lines_ = split_text_lines(text);
 }
 
@@ -164,7 +164,7 @@ void TStringList::SaveToFile(const std::string &file_name) const
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A device, FIFO or folder under the name is never replaced by a file.
     if (exists && !S_ISREG(existing.st_mode))
-        throw file_error("Cannot create file", file_name, "not a regular file");
+        throw file_error("Cannot create file", file_name, "Not a regular file");
     if (exists && ::access(target.c_str(), W_OK) != 0)
         throw file_error("Cannot create file", file_name, std::strerror(errno));
     std::string temporary;

@@ -3,8 +3,8 @@
 // Loading replaces the whole list: a line ends at CR LF, at a lone LF or at a lone CR,
 // the line end is not part of the line, and a last line without an end still counts.
 // Only a regular file (links followed) of at most 1 MiB is read; anything else (a FIFO,
-// a folder, a device, a larger file) is refused before reading with the reason "not a
-// regular file" or "larger than 1 MiB". The file is opened without blocking, so that a
+// a folder, a device, a larger file) is refused before reading with the reason "Not a
+// regular file" or "Larger than 1 MiB". The file is opened without blocking, so that a
 // FIFO cannot stall the caller. Saving writes every line followed by CR LF to a new file
 // beside the target and renames it over the target only once the whole text is written
 // and synced, so a failed save leaves the old file as it was. Neither translates the
