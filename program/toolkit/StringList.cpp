@@ -3,7 +3,7 @@
 #include "toolkit/FileNames.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -65,6 +65,12 @@ bool read_bounded(int fd, std::string &text, size_t limit)
     return true;
 }
 
+// The folder part of a file name, up to and with its last '/'; empty for a bare name.
+std::string folder_of(const std::string &file_name)
+{
+    return file_name.substr(0, file_name.rfind('/') + 1); // npos + 1 is 0
+}
+
 bool write_all(int fd, const std::string &text)
 {
     size_t done = 0;
@@ -80,16 +86,36 @@ bool write_all(int fd, const std::string &text)
     return true;
 }
 
-// The file a save replaces: the end of a chain of links, so that the link stays and its
-// target gets the new text; the name itself when it does not exist yet.
-std::string save_target(const std::string &file_name)
+// As many links as the system itself follows in one name.
+constexpr int max_links = 40;
+
+// The file a save replaces: the end of the chain of links under the name, so that the
+// links stay and the file they lead to gets the new text, whether it exists yet or not.
+// A relative link is taken from the folder of the link that holds it. False with errno
+// when a link cannot be read or the chain is longer than the system would follow.
+bool save_target(const std::string &file_name, std::string &target)
 {
-    char *resolved = ::realpath(file_name.c_str(), nullptr);
-    if (!resolved)
-        return file_name;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+    target = file_name;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        // A name that cannot be looked at is the end: creating it says why.
+        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return true;
+        if (links == max_links) {
+            errno = ELOOP;
+            return false;
+        }
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length < 0)
+            return false;
+        if (static_cast<size_t>(length) == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(link, static_cast<size_t>(length));
+        target = next.starts_with('/') ? next : folder_of(target) + next;
+    }
 }
 
 // Creates a new file "target.XXXXXX" beside target; -1 with errno when it cannot.
@@ -159,7 +185,9 @@ void TStringList::SaveToFile(const std::string &file_name) const
     // The text goes to a new file beside the target, which then replaces it in one
     // rename: a save that fails (disk full, size limit, no permission) leaves the old
     // file whole. The replaced file's permissions carry over; a new one gets the default.
-    const std::string target = save_target(file_name);
+    std::string target;
+    if (!save_target(file_name, target))
+        throw file_error("Cannot create file", file_name, std::strerror(errno));
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A device, FIFO or folder under the name is never replaced by a file.
