@@ -135,6 +135,17 @@ int create_beside(const std::string &target, mode_t mode, std::string &temporary
     return -1;
 }
 
+// Gives the new file the owner and group of the file it replaces, where the system
+// allows it (root may give a file away).
+void carry_owner(int fd, const struct stat &replaced)
+{
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Neither the owner nor the group alone may be given: the new file stays the
+        // caller's, as any file it creates.
+    }
+}
+
 } // namespace
 
 std::vector<std::string> split_text_lines(const std::string &text)
@@ -184,7 +195,8 @@ void TStringList::SaveToFile(const std::string &file_name) const
         text.append(line).append("\r\n");
     // The text goes to a new file beside the target, which then replaces it in one
     // rename: a save that fails (disk full, size limit, no permission) leaves the old
-    // file whole. The replaced file's permissions carry over; a new one gets the default.
+    // file whole. The replaced file's owner and permissions carry over; a new one gets
+    // the default.
     std::string target;
     if (!save_target(file_name, target))
         throw file_error("Cannot create file", file_name, std::strerror(errno));
@@ -199,6 +211,9 @@ void TStringList::SaveToFile(const std::string &file_name) const
     Descriptor file(create_beside(target, exists ? 0600 : 0666, temporary));
     if (file.get() < 0)
         throw file_error("Cannot create file", file_name, std::strerror(errno));
+    // The owner first, as a change of owner may clear the set-id bits of the mode.
+    if (exists)
+        carry_owner(file.get(), existing);
     const bool written = (!exists || ::fchmod(file.get(), existing.st_mode & 07777) == 0) &&
                          write_all(file.get(), text) && ::fsync(file.get()) == 0 && file.close() == 0 &&
                          ::rename(temporary.c_str(), target.c_str()) == 0;
