@@ -118,14 +118,17 @@ bool save_target(const std::string &file_name, std::string &target)
     }
 }
 
-// Creates a new file "target.XXXXXX" beside target; -1 with errno when it cannot.
+// Creates a new file beside target, named as it with '.' and six random letters after
+// it; the target's own name is cut short where that would pass the longest name a folder
+// takes. -1 with errno when it cannot.
 int create_beside(const std::string &target, mode_t mode, std::string &temporary)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string stem = target.substr(0, folder_of(target).size() + NAME_MAX - 7);
     std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + '.';
+        temporary = stem + '.';
         for (int i = 0; i < 6; ++i)
             temporary += letters[pick(random)];
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
