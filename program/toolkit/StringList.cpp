@@ -149,6 +149,18 @@ void carry_owner(int fd, const struct stat &replaced)
     }
 }
 
+// Syncs the folder that holds the file, so that a rename in it outlives a power cut.
+// 0 when done, else the system's error number; a file system that cannot sync a folder
+// (EINVAL) counts as done.
+int sync_folder(const std::string &file_name)
+{
+    const std::string name = folder_of(file_name);
+    const Descriptor folder(::open(name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return errno;
+    return ::fsync(folder.get()) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 } // namespace
 
 std::vector<std::string> split_text_lines(const std::string &text)
@@ -218,11 +230,12 @@ void TStringList::SaveToFile(const std::string &file_name) const
     if (exists)
         carry_owner(file.get(), existing);
     const bool written = (!exists || ::fchmod(file.get(), existing.st_mode & 07777) == 0) &&
-                         write_all(file.get(), text) && ::fsync(file.get()) == 0 && file.close() == 0 &&
-                         ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
+                         write_all(file.get(), text) && ::fsync(file.get()) == 0 && file.close() == 0;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw file_error("Cannot write file", file_name, std::strerror(error));
     }
+    if (const int error = sync_folder(target))
+        throw file_error("Cannot write file", file_name, std::strerror(error));
 }
