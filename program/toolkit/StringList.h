@@ -3,11 +3,15 @@
 // Loading replaces the whole list: a line ends at CR LF, at a lone LF or at a lone CR,
 // the line end is not part of the line, and a last line without an end still counts.
 // Only a regular file (links followed) of at most 1 MiB is read; anything else (a FIFO,
-// a folder, a device, a larger file) is refused before reading with the reason "not a
-// regular file" or "larger than 1 MiB". The file is opened without blocking, so that a
+// a folder, a device, a larger file) is refused before reading with the reason "Not a
+// regular file" or "Larger than 1 MiB". The file is opened without blocking, so that a
 // FIFO cannot stall the caller. Saving writes every line followed by CR LF to a new file
 // beside the target and renames it over the target only once the whole text is written
-// and synced, so a failed save leaves the old file as it was. Neither translates the
+// and synced, then syncs the folder: a failed save leaves the old file as it was, and a
+// save that is done outlives a power cut. The target is the file at the end of the chain
+// of links under the name, whether it exists yet or not, so the links stay; the owner
+// (where the system allows) and permissions of the file it replaces carry over, and
+// anything but a regular file is refused ("Not a regular file"). Neither translates the
 // bytes, of the text or of the file name. A file that is refused, cannot be opened or
 // cannot be written raises std::runtime_error naming the file (as Qt's dialogs show it)
 // and the reason, the system's own for a failed call ("No space left on device"); the

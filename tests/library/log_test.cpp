@@ -1,6 +1,10 @@
 // The diagnostic log: file handling under SetDebug, the time stamp, the exact call-log,
 // socket-log and packet-dump lines, and the gates between the channels. Each test works
 // in a folder of its own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <ctime>
 #include <regex>
@@ -288,23 +292,37 @@ TEST_F(LogTest, FailedTransfersStillLogTheirLineExceptResultsAndAbort) {
       << texts[2];
 }
 
+// A link planted under the log's name is never followed, and nothing but a plain file is
+// written there: a FIFO with a reader, which an open would take at once, gets no byte
+// and does not hold up the operation.
 TEST_F(LogTest, ALinkNamedLikeTheLogIsNotFollowed) {
   std::filesystem::create_directory("elsewhere");
   struct Planted {
     const char *target;
     bool exists;
     uint32_t keep;
+    bool fifo;  // a FIFO under the log's name instead of the link
   };
-  for (const Planted &p : {Planted{"kept", true, QOR_DEBUG_KEEP}, Planted{"dangling", false, 0},
-                           Planted{"deleted", true, 0}}) {
+  for (const Planted &p : {Planted{"kept", true, QOR_DEBUG_KEEP, false}, Planted{"dangling", false, 0, false},
+                           Planted{"deleted", true, 0, false}, Planted{"fifo", false, QOR_DEBUG_KEEP, true}}) {
     SCOPED_TRACE(p.target);
     const std::string target = (dir.path() / "elsewhere" / p.target).string();
     if (p.exists) writeFile(target, "precious\n");
-    std::filesystem::create_symlink(target, "Kestrine.log");
+    if (p.fifo)
+      ASSERT_EQ(mkfifo("Kestrine.log", 0600), 0);
+    else
+      std::filesystem::create_symlink(target, "Kestrine.log");
+    const int reader = p.fifo ? open("Kestrine.log", O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_EQ(reader >= 0, p.fifo);
     SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_PACKETS | QOR_DEBUG_SOCKET | p.keep);
     EXPECT_EQ(qor_dpcd_write(0x10, 1, reinterpret_cast<const uint8_t *>("x")), QOR_SUCCESS);
     EXPECT_EQ(fileExists(target), p.exists);
     EXPECT_EQ(readFile(target), p.exists ? "precious\n" : "");
+    if (p.fifo) {
+      char byte;
+      EXPECT_LE(read(reader, &byte, 1), 0);  // no writer left and nothing written
+      close(reader);
+    }
     std::filesystem::remove("Kestrine.log");
   }
 }

@@ -106,8 +106,8 @@ TEST_F(DataFileTest, LoadThatIsRefusedOrFailsChangesNothing)
     const struct {
         Kind kind;
         const char *reason;
-    } cases[] = {{Kind::fifo, "not a regular file"}, {Kind::folder, "not a regular file"},
-                 {Kind::device, "not a regular file"}, {Kind::too_large, "larger than 1 MiB"},
+    } cases[] = {{Kind::fifo, "Not a regular file"}, {Kind::folder, "Not a regular file"},
+                 {Kind::device, "Not a regular file"}, {Kind::too_large, "Larger than 1 MiB"},
                  {Kind::bad_value, nullptr}, {Kind::largest, nullptr}};
     for (const Page &page : pages)
         for (const auto &c : cases) {
