@@ -1,7 +1,10 @@
 #include "UtilitiesLog.h"
 #include "program_fixture.h"
+#include "toolkit/Fonts.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <cinttypes>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,13 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+// The distance in pixels between the tops of the pane's last two lines, as drawn.
+int last_line_pitch(const TRichEdit &pane)
+{
+    const QTextBlock last = pane.document()->lastBlock();
+    return pane.cursorRect(QTextCursor(last)).top() - pane.cursorRect(QTextCursor(last.previous())).top();
+}
 
 TEST_F(ProgramLogTest, HeldTextBeginsTheNextLine)
 {
@@ -123,6 +133,22 @@ TEST_F(ProgramLogTest, PaneKeepsItsNewestLineInView)
     QScrollBar *bar = Form1->ProgramLog->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Lines advance by the font's win ascent plus descent, as in the design: for Tahoma at 11
+// pixels (2049 + 423) * 11 / 2048 = 13.3 pixels, where Qt's own line spacing gives 11 and
+// descenders touch the capitals below; at 22 pixels 26.6.
+TEST_F(ProgramLogTest, LinesAdvanceByTheFontsWinAscentPlusDescent)
+{
+    ASSERT_EQ(QFontInfo(Form1->ProgramLog->font()).family().toStdString(), "Tahoma") << "is fonts-wine installed?";
+    log_printf("Reading gyp\nWrote EDID\n");
+    EXPECT_EQ(last_line_pitch(*Form1->ProgramLog), 13);
+
+    TRichEdit pane;
+    pane.setFont(sans_font(22, true));
+    pane.AddLine("Reading gyp");
+    pane.AddLine("Wrote EDID");
+    EXPECT_EQ(last_line_pitch(pane), 27);
 }
 
 TEST(VerbosityTest, RadioGroupSetsVerbosityWithoutALogLine)
