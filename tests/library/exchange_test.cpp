@@ -96,6 +96,7 @@ enum class Peer {
 struct PeerCase {
   const char *name;
   Peer peer;
+  int writes;               // at most, stopping at the first that fails
   std::size_t connections;  // accepted once the read after the writes has run
 };
 
@@ -151,11 +152,10 @@ TEST_P(PeerTest, EveryDoneWriteArrivedWhole) {
     sim.closeAfterFrames(1, peer == Peer::ResetsAfterTheFirstFrame);
   }
   const Bytes data(256, 0x5A);
-  const int writes = peer == Peer::StopsReading ? 100000 : peer == Peer::SendsAReplyWhileAReadIsHeld ? 0 : held ? 1 : 2;
   std::size_t succeeded = 0;
   uint32_t status = QOR_SUCCESS;
   double ms = 0;
-  for (int i = 0; i < writes && status == QOR_SUCCESS; ++i) {
+  for (int i = 0; i < GetParam().writes && status == QOR_SUCCESS; ++i) {
     const auto start = Clock::now();
     status = qor_control_write(0x0100, 256, data.data());
     ms = msSince(start);
@@ -191,13 +191,14 @@ TEST_P(PeerTest, EveryDoneWriteArrivedWhole) {
   EXPECT_EQ(static_cast<std::size_t>(std::count(sent.begin(), sent.end(), writeFrame(0x0100, data))), succeeded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, PeerTest,
-                         ::testing::Values(PeerCase{"StopsReading", Peer::StopsReading, 2},
-                                           PeerCase{"ClosesAfterTheFirstFrame", Peer::ClosesAfterTheFirstFrame, 2},
-                                           PeerCase{"ResetsAfterTheFirstFrame", Peer::ResetsAfterTheFirstFrame, 2},
-                                           PeerCase{"ResumesInTheWaitsLastCycle", Peer::ResumesInTheWaitsLastCycle, 1},
-                                           PeerCase{"SendsAReplyWhileAReadIsHeld", Peer::SendsAReplyWhileAReadIsHeld, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Peers, PeerTest,
+    ::testing::Values(PeerCase{"StopsReading", Peer::StopsReading, 100000, 2},
+                      PeerCase{"ClosesAfterTheFirstFrame", Peer::ClosesAfterTheFirstFrame, 2, 2},
+                      PeerCase{"ResetsAfterTheFirstFrame", Peer::ResetsAfterTheFirstFrame, 2, 2},
+                      PeerCase{"ResumesInTheWaitsLastCycle", Peer::ResumesInTheWaitsLastCycle, 1, 1},
+                      PeerCase{"SendsAReplyWhileAReadIsHeld", Peer::SendsAReplyWhileAReadIsHeld, 0, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kt
