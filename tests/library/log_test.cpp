@@ -293,8 +293,9 @@ TEST_F(LogTest, FailedTransfersStillLogTheirLineExceptResultsAndAbort) {
 }
 
 // A link planted under the log's name is never followed, and nothing but a plain file is
-// written there: a FIFO with a reader, which an open would take at once, gets no byte
-// and does not hold up the operation.
+// written there: a FIFO with a reader, which an open would take at once, gets no byte,
+// and one without a reader, whose open could wait for ever, does not hold up the
+// operation.
 TEST_F(LogTest, ALinkNamedLikeTheLogIsNotFollowed) {
   std::filesystem::create_directory("elsewhere");
   struct Planted {
@@ -302,9 +303,12 @@ TEST_F(LogTest, ALinkNamedLikeTheLogIsNotFollowed) {
     bool exists;
     uint32_t keep;
     bool fifo;  // a FIFO under the log's name instead of the link
+    bool read;  // the FIFO held open by a reader
   };
-  for (const Planted &p : {Planted{"kept", true, QOR_DEBUG_KEEP, false}, Planted{"dangling", false, 0, false},
-                           Planted{"deleted", true, 0, false}, Planted{"fifo", false, QOR_DEBUG_KEEP, true}}) {
+  for (const Planted &p :
+       {Planted{"kept", true, QOR_DEBUG_KEEP, false, false}, Planted{"dangling", false, 0, false, false},
+        Planted{"deleted", true, 0, false, false}, Planted{"fifo", false, QOR_DEBUG_KEEP, true, true},
+        Planted{"unread", false, QOR_DEBUG_KEEP, true, false}}) {
     SCOPED_TRACE(p.target);
     const std::string target = (dir.path() / "elsewhere" / p.target).string();
     if (p.exists) writeFile(target, "precious\n");
@@ -312,13 +316,13 @@ TEST_F(LogTest, ALinkNamedLikeTheLogIsNotFollowed) {
       ASSERT_EQ(mkfifo("Kestrine.log", 0600), 0);
     else
       std::filesystem::create_symlink(target, "Kestrine.log");
-    const int reader = p.fifo ? open("Kestrine.log", O_RDONLY | O_NONBLOCK) : -1;
-    ASSERT_EQ(reader >= 0, p.fifo);
+    const int reader = p.read ? open("Kestrine.log", O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_EQ(reader >= 0, p.read);
     SetDebug(QOR_DEBUG_CALLS | QOR_DEBUG_PACKETS | QOR_DEBUG_SOCKET | p.keep);
     EXPECT_EQ(qor_dpcd_write(0x10, 1, reinterpret_cast<const uint8_t *>("x")), QOR_SUCCESS);
     EXPECT_EQ(fileExists(target), p.exists);
     EXPECT_EQ(readFile(target), p.exists ? "precious\n" : "");
-    if (p.fifo) {
+    if (p.read) {
       char byte;
       EXPECT_LE(read(reader, &byte, 1), 0);  // no writer left and nothing written
       close(reader);
